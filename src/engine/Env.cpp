@@ -1,0 +1,70 @@
+#include "engine/Env.h"
+
+#include "platform/Platform.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace kelvra::Env {
+namespace {
+
+struct State {
+    std::optional<std::filesystem::path> testHome;
+    std::filesystem::path home;
+};
+
+std::filesystem::path withoutTrailingSlash(std::filesystem::path p)
+{
+    std::string s = p.native();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+State read()
+{
+    State s;
+    if (const char* v = std::getenv("KELVRA_HOME"))
+        s.testHome = withoutTrailingSlash(v);
+    s.home = s.testHome ? *s.testHome : withoutTrailingSlash(Platform::userHome());
+    return s;
+}
+
+std::mutex mutex;
+State* state = nullptr;
+
+const State& current()
+{
+    std::lock_guard g(mutex);
+    if (!state)
+        state = new State(read());
+    return *state;
+}
+
+} // namespace
+
+const std::optional<std::filesystem::path>& testHome() { return current().testHome; }
+const std::filesystem::path& home() { return current().home; }
+bool isTestMode() { return current().testHome.has_value(); }
+
+bool testHomeIsUnsafe()
+{
+    const auto& t = current().testHome;
+    if (!t)
+        return false;
+    return t->empty() || !t->is_absolute() || t->native() == "/";
+}
+
+bool hasFullDiskAccess()
+{
+    return isTestMode() || Platform::hasFullDiskAccess();
+}
+
+void reloadForTesting()
+{
+    std::lock_guard g(mutex);
+    // The old state is leaked on purpose: references handed out earlier stay valid.
+    state = new State(read());
+}
+
+} // namespace kelvra::Env

@@ -1,0 +1,76 @@
+#pragma once
+// The one folder walk used to measure and search trees, and the order-keeping parallel map.
+// The walk counts allocated blocks, never follows symbolic links and never enters another
+// file system; it reports progress and honours cancellation through a ScanContext.
+
+#include "engine/ScanContext.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace kelvra::FS {
+
+struct Entry {
+    std::filesystem::path path;   // walked root followed by the names below it
+    bool isDirectory = false;     // directories come before their contents
+    std::int64_t size = 0;        // own allocated size: st_blocks * 512
+    QDateTime modified;           // whole seconds
+    QDateTime accessed;           // later of access and modification time
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;     // st_dev: hard links are one file only on the same device
+    bool isDataless = false;      // contents only in cloud storage (never on Linux)
+};
+
+enum class Visit { descend, skip };
+
+using VisitFn = std::function<Visit(const Entry&)>;
+// Called after a directory's contents: a producer of its path (built only when asked) and
+// its total size, at every level including the root.
+using LeaveFn = std::function<void(const std::function<std::filesystem::path()>&, std::int64_t)>;
+
+// Walks root on the calling thread. Every 256th entry it checks cancellation (stopping with
+// the total so far) and sets the context's path. Returns the allocated size of everything
+// reached; 0 when the root cannot be examined.
+std::int64_t walk(const std::filesystem::path& root, ScanContext& context,
+                  const VisitFn& visit = {}, const LeaveFn& leave = {});
+
+// How many workers parallelMap uses: one per processor.
+unsigned workerCount();
+
+// transform applied to every element, results in input order; transform runs on several
+// threads at once and must only read shared data or guard its own writes.
+template <typename T, typename F>
+auto parallelMap(const std::vector<T>& items, F&& transform)
+    -> std::vector<std::invoke_result_t<F&, const T&>>
+{
+    using U = std::invoke_result_t<F&, const T&>;
+    std::vector<std::optional<U>> cells(items.size());
+    if (!items.empty()) {
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < items.size();)
+                cells[i].emplace(transform(items[i]));   // one slot per index: no lock needed
+        };
+        const std::size_t n = std::min<std::size_t>(workerCount(), items.size());
+        std::vector<std::jthread> threads;
+        threads.reserve(n - 1);
+        for (std::size_t t = 1; t < n; ++t)
+            threads.emplace_back(work);
+        work();
+    }
+    std::vector<U> out;
+    out.reserve(items.size());
+    for (auto& s : cells)
+        out.push_back(std::move(*s));
+    return out;
+}
+
+} // namespace kelvra::FS

@@ -1,0 +1,31 @@
+#pragma once
+// Reading property lists (XML and binary) into Qt values: dict -> QVariantMap,
+// array -> QVariantList, string -> QString, integer -> qint64, real -> double,
+// boolean -> bool, date -> QDateTime (UTC), data -> QByteArray.
+
+#include <QByteArray>
+#include <QVariant>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace kelvra::PropertyList {
+
+// Larger files are refused: no property list this program reads comes near it.
+inline constexpr std::int64_t maxFileSize = 8 * 1024 * 1024;
+
+// Parses XML or binary property-list bytes; nullopt when they are not a property list.
+std::optional<QVariant> parse(const QByteArray& bytes);
+
+// Reads a regular file (never through a symlink, never a FIFO or device, at most
+// maxFileSize) and parses it; nullopt on any problem. Safe from any thread.
+std::optional<QVariant> read(const std::filesystem::path& file);
+
+// The file's top-level dictionary, empty when it is not one.
+QVariantMap readDictionary(const std::filesystem::path& file);
+
+// Reads a regular file's bytes with the same safety rules, up to limit bytes.
+std::optional<QByteArray> readRegularFile(const std::filesystem::path& file, std::int64_t limit);
+
+} // namespace kelvra::PropertyList

@@ -1,0 +1,37 @@
+#pragma once
+// One removable thing found by a scan, and how the cleaner removes it.
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace kelvra {
+
+enum class RemovalMode { delete_, trash };
+
+struct ScanItem {
+    QString name;
+    QString detail;
+    std::vector<std::filesystem::path> paths;   // removed one after the other, in this order
+    std::int64_t size = 0;                       // allocated bytes
+    std::optional<QDateTime> date;
+    RemovalMode mode = RemovalMode::trash;
+    bool preselected = false;
+    std::optional<QString> requiresQuit;         // bundle identifier that must not be running
+
+    // Identity for selection and reporting: the first path's text, else the name.
+    QString id() const;
+
+    bool operator==(const ScanItem&) const = default;
+};
+
+// Text of a path that keeps every byte: valid UTF-8 decodes as usual, every other byte
+// becomes U+DC80+byte, so two different paths never share an id. For display use
+// QFile::decodeName instead.
+QString pathText(const std::filesystem::path& path);
+
+} // namespace kelvra

@@ -1,0 +1,34 @@
+#pragma once
+// The applications running for this user, the counterpart of a desktop's list of running
+// applications. On Linux these are the user's own processes that belong to a desktop
+// application; a process is known by a bundle identifier when the table in the Linux
+// implementation recognises its executable (the browsers among them), so that items which
+// need an application closed are refused while its Linux process runs.
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kelvra::Platform {
+
+struct RunningApplication {
+    std::int64_t pid = 0;
+    std::optional<QString> bundleIdentifier;
+    std::optional<QString> localizedName;
+    std::filesystem::path executable;
+    std::uint64_t startTime = 0;   // clock ticks since boot: tells a reused pid apart
+
+    bool operator==(const RunningApplication&) const = default;
+};
+
+// A snapshot taken now. Safe from any thread.
+std::vector<RunningApplication> runningApplications();
+
+// Tests only: replace the snapshot's source (an empty function restores the real one).
+void setRunningApplicationsSourceForTesting(std::function<std::vector<RunningApplication>()> source);
+
+} // namespace kelvra::Platform

@@ -1,0 +1,126 @@
+#include "platform/RunningApplications.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+namespace kelvra::Platform {
+namespace {
+
+struct KnownApp {
+    const char* executable;   // executable's file name (or /proc/PID/comm)
+    const char* bundleId;
+    const char* name;
+};
+
+// Linux processes of desktop applications whose data the scanners know by bundle identifier.
+constexpr KnownApp knownApps[] = {
+    {"chrome", "com.google.Chrome", "Google Chrome"},
+    {"google-chrome", "com.google.Chrome", "Google Chrome"},
+    {"chromium", "org.chromium.Chromium", "Chromium"},
+    {"chromium-browser", "org.chromium.Chromium", "Chromium"},
+    {"firefox", "org.mozilla.firefox", "Firefox"},
+    {"firefox-esr", "org.mozilla.firefox", "Firefox"},
+    {"firefox-bin", "org.mozilla.firefox", "Firefox"},
+    {"brave", "com.brave.Browser", "Brave Browser"},
+    {"brave-browser", "com.brave.Browser", "Brave Browser"},
+    {"msedge", "com.microsoft.edgemac", "Microsoft Edge"},
+    {"microsoft-edge", "com.microsoft.edgemac", "Microsoft Edge"},
+    {"vivaldi-bin", "com.vivaldi.Vivaldi", "Vivaldi"},
+    {"opera", "com.operasoftware.Opera", "Opera"},
+    {"thunderbird", "org.mozilla.thunderbird", "Thunderbird"},
+    {"code", "com.microsoft.VSCode", "Visual Studio Code"},
+    {"slack", "com.tinyspeck.slackmacgap", "Slack"},
+    {"spotify", "com.spotify.client", "Spotify"},
+    {"Discord", "com.hnc.Discord", "Discord"},
+};
+
+std::mutex sourceMutex;
+std::function<std::vector<RunningApplication>()> testSource;
+
+std::string readSmall(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string s;
+    std::getline(in, s, '\0');
+    return s;
+}
+
+std::vector<RunningApplication> fromProc()
+{
+    std::vector<RunningApplication> out;
+    DIR* d = ::opendir("/proc");
+    if (!d)
+        return out;
+    const uid_t me = ::getuid();
+    const pid_t self = ::getpid();
+    while (dirent* e = ::readdir(d)) {
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (pid <= 0 || *end)
+            continue;
+        const std::string base = std::string("/proc/") + e->d_name;
+        struct stat st;
+        if (::stat(base.c_str(), &st) != 0 || st.st_uid != me || pid == self)
+            continue;
+        char buf[4096];
+        const ssize_t n = ::readlink((base + "/exe").c_str(), buf, sizeof buf - 1);
+        std::filesystem::path exe = n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+        std::string comm = readSmall(base + "/comm");
+        while (!comm.empty() && (comm.back() == '\n'))
+            comm.pop_back();
+        const std::string file = exe.filename().native();
+        const KnownApp* known = nullptr;
+        for (const auto& k : knownApps)
+            if (file == k.executable || comm == k.executable) {
+                known = &k;
+                break;
+            }
+        if (!known)
+            continue;
+        RunningApplication app;
+        app.pid = pid;
+        app.bundleIdentifier = QString::fromLatin1(known->bundleId);
+        app.localizedName = QString::fromUtf8(known->name);
+        app.executable = exe;
+        // Field 22 of /proc/PID/stat, counted after the command's closing parenthesis.
+        const std::string stat = readSmall(base + "/stat");
+        if (auto p = stat.rfind(')'); p != std::string::npos) {
+            unsigned long long start = 0;
+            std::sscanf(stat.c_str() + p + 1,
+                        " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                        &start);
+            app.startTime = start;
+        }
+        out.push_back(std::move(app));
+    }
+    ::closedir(d);
+    return out;
+}
+
+} // namespace
+
+std::vector<RunningApplication> runningApplications()
+{
+    std::function<std::vector<RunningApplication>()> source;
+    {
+        std::lock_guard g(sourceMutex);
+        source = testSource;
+    }
+    return source ? source() : fromProc();
+}
+
+void setRunningApplicationsSourceForTesting(std::function<std::vector<RunningApplication>()> source)
+{
+    std::lock_guard g(sourceMutex);
+    testSource = std::move(source);
+}
+
+} // namespace kelvra::Platform

@@ -1,0 +1,1 @@
+namespace kelvra { void uiLayerAnchor() {} }
