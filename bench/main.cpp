@@ -2,14 +2,16 @@
 // compared with other tools on the same folders. Plain text, one record a line, tab-separated,
 // paths written as their raw bytes.
 #include "engine/FS.h"
+#include "engine/scanners/Scanners.h"
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
 
 using namespace kelvra;
+
+int indexCommand(const char* path);   // IndexCommand.cpp
 
 namespace {
 
@@ -31,22 +33,60 @@ int measure(int argc, char** argv)
     return 0;
 }
 
-} // namespace
-
-// Commands added by the modules that provide them.
-std::map<std::string, std::function<int(int, char**)>>& benchCommands()
+void putField(const QString& text)
 {
-    static std::map<std::string, std::function<int(int, char**)>> commands{{"measure", measure}};
-    return commands;
+    const QByteArray b = text.toUtf8();
+    std::fwrite(b.constData(), 1, std::size_t(b.size()), stdout);
 }
+
+int scan(int argc, char** argv)
+{
+    static const std::map<std::string, Scanners::Scanner> scanners{
+        {"junk", Scanners::junk},         {"mail", Scanners::mail},
+        {"trash", Scanners::trash},       {"threats", Scanners::threats},
+        {"privacy", Scanners::privacy},   {"extensions", Scanners::extensions},
+        {"large", Scanners::large},       {"duplicates", Scanners::duplicates},
+    };
+    if (argc != 3)
+        return usage();
+    auto it = scanners.find(argv[2]);
+    if (it == scanners.end()) {
+        std::fprintf(stderr, "kelvra-bench: no scanner for module '%s'\n", argv[2]);
+        return 2;
+    }
+    ScanContext ctx;
+    const ScanOutcome outcome = it->second(ctx);
+    for (const auto& category : outcome.categories) {
+        for (const auto& item : category.items) {
+            putField(category.id);
+            std::fputc('\t', stdout);
+            putField(item.name);
+            std::printf("\t%lld\t%s\t%d\t", static_cast<long long>(item.size),
+                        item.mode == RemovalMode::trash ? "trash" : "delete", item.preselected ? 1 : 0);
+            if (!item.paths.empty())
+                std::fputs(item.paths.front().c_str(), stdout);
+            std::fputc('\n', stdout);
+        }
+    }
+    std::printf("needsFullDiskAccess\t%d\n", outcome.needsFullDiskAccess ? 1 : 0);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2)
         return usage();
-    auto& commands = benchCommands();
-    auto it = commands.find(argv[1]);
-    if (it == commands.end())
-        return usage();
-    return it->second(argc, argv);
+    const std::string cmd = argv[1];
+    if (cmd == "measure")
+        return measure(argc, argv);
+    if (cmd == "scan")
+        return scan(argc, argv);
+    if (cmd == "index") {
+        if (argc != 3)
+            return usage();
+        return indexCommand(argv[2]);
+    }
+    return usage();
 }

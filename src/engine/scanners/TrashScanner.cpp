@@ -1,0 +1,6 @@
+// Placeholder until this scanner lands: finds nothing.
+#include "engine/scanners/Scanners.h"
+
+namespace kelvra::Scanners {
+ScanOutcome trash(ScanContext&) { return {}; }
+} // namespace kelvra::Scanners
