@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -362,4 +365,43 @@ TEST_F(DesktopTrash, FileManagerFallback)
 
     Platform::setFileManagerTrashProgramForTesting((h.root().parent_path() / "no-gio").native());
     EXPECT_EQ(Cleaner::moveToDesktopTrash(f, true, badTrash), first);
+}
+
+// Deleting never reaches into another file system, a bind mount of the same one included.
+// Runs in a child with its own mount namespace, so the mounts vanish with it; skipped where
+// mounting is not allowed.
+TEST(CleanerMounts, DeletionStopsAtMountPoints)
+{
+    FakeHome h;
+    const auto tree = h.dir("Downloads/tree");
+    h.file("Downloads/tree/a.bin", 5000);
+    const auto mnt = h.dir("Downloads/tree/mnt");
+    const auto bind = h.dir("Downloads/tree/deep/bind");
+    const auto kept = h.file("Documents/kept/precious.txt", "precious");
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("none", mnt.c_str(), "tmpfs", 0, nullptr) != 0
+            || ::mount(kept.parent_path().c_str(), bind.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(77);
+        std::ofstream(mnt / "other-fs.txt") << "other";
+        ScanContext ctx;
+        const auto r = Cleaner::clean({item("tree", {tree})}, ctx, false);
+        int bad = 0;
+        if (!present(mnt / "other-fs.txt")) bad |= 1;
+        if (!present(bind / "precious.txt") || !present(kept)) bad |= 2;
+        if (present(tree / "a.bin")) bad |= 4;
+        if (r.failures.size() != 1 || r.failures[0].reason != Cleaner::describe(EXDEV)) bad |= 8;
+        if (!r.removed.isEmpty() || r.freed <= 0) bad |= 16;
+        ::_exit(bad);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): " << WEXITSTATUS(status);
+    EXPECT_TRUE(present(kept));
 }
