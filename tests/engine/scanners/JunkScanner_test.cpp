@@ -1,11 +1,14 @@
 #include "engine/BundleLookup.h"
 #include "engine/HomeRoots.h"
+#include "engine/scanners/ScannerRoutines.h"
 #include "engine/scanners/Scanners.h"
 #include "platform/RunningApplications.h"
 #include "support/FakeHome.h"
 #include "support/Outcomes.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -164,6 +167,24 @@ TEST_F(Junk, DisplayNamesComeFromInstalledBundles)
     const auto o = scan();
     EXPECT_EQ(itemNames(category(o, "caches")), (QStringList{"Reader Pro (cache nội bộ)", "Reader Pro"}));
     EXPECT_EQ(itemNames(category(o, "logs")), QStringList{"Reader Pro"});
+}
+
+TEST_F(Junk, DisplayNameIsSafeFromManyThreads)
+{
+    h.file("Applications/Reader Pro.app/Contents/Info.plist",
+           std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
+                       "<string>com.example.Reader</string></dict></plist>"));
+    BundleLookup::resetForTesting();   // the first lookups race to build the table
+    std::vector<int> wrong(8, 0);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&wrong, t] {
+                for (int n = 0; n < 200; ++n)
+                    wrong[t] += Scanners::displayName("com.example.Reader") != QString("Reader Pro");
+            });
+    }
+    EXPECT_EQ(wrong, std::vector<int>(8, 0));
 }
 
 TEST_F(Junk, EqualSizesKeepSourceOrder)
