@@ -1,3 +1,4 @@
+#include "engine/Env.h"
 #include "engine/HomeRoots.h"
 #include "engine/scanners/HomeListing.h"
 #include "engine/scanners/Scanners.h"
@@ -16,6 +17,7 @@ ScanOutcome scan()
     auto o = Scanners::extensions(ctx);
     EXPECT_EQ(ctx.bytes(), totalSize(o));
     EXPECT_FALSE(o.needsFullDiskAccess);
+    expectRemovable(o, Env::home());
     return o;
 }
 } // namespace

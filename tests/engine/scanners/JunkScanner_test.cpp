@@ -1,4 +1,5 @@
 #include "engine/BundleLookup.h"
+#include "engine/Env.h"
 #include "engine/HomeRoots.h"
 #include "engine/scanners/ScannerRoutines.h"
 #include "engine/scanners/Scanners.h"
@@ -44,6 +45,7 @@ protected:
         ScanContext ctx;
         auto o = Scanners::junk(ctx);
         EXPECT_EQ(ctx.bytes(), totalSize(o));
+        expectRemovable(o, Env::home());
         return o;
     }
     FakeHome h;

@@ -1,3 +1,4 @@
+#include "engine/Env.h"
 #include "engine/HomeRoots.h"
 #include "engine/scanners/Scanners.h"
 #include "platform/RunningApplications.h"
@@ -16,7 +17,9 @@ const std::filesystem::path chrome = "Library/Application Support/Google/Chrome"
 ScanOutcome scan()
 {
     ScanContext ctx;
-    return Scanners::privacy(ctx);
+    auto o = Scanners::privacy(ctx);
+    expectRemovable(o, Env::home());
+    return o;
 }
 
 void profile(FakeHome& h, const std::filesystem::path& dir)
