@@ -85,6 +85,17 @@ TEST_F(Junk, CacheEntriesLeaveOutToolSystemAppleHiddenAndOwnFolders)
     EXPECT_EQ(dev->items[0].paths, std::vector{h / "Library/Caches/Homebrew"});
 }
 
+TEST_F(Junk, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const std::string name = "bad\xff\xfename";
+    h.file(std::filesystem::path("Library/Caches") / name / "data", 200 * KB);
+    h.file(std::filesystem::path("Downloads") / (name + ".dmg"), 200 * KB);
+    const auto o = scan();
+    ASSERT_TRUE(category(o, "caches") && category(o, "installers"));
+    EXPECT_EQ(category(o, "caches")->items[0].paths[0].filename().native(), name);
+    EXPECT_EQ(category(o, "installers")->items[0].paths[0].filename().native(), name + ".dmg");
+}
+
 TEST_F(Junk, MinimumSizesAreInclusive)
 {
     h.file("Library/Caches/Small", 96 * KB);          // 98,304 bytes: too small
