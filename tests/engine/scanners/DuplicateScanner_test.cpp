@@ -60,8 +60,9 @@ TEST(Duplicates, PairAcrossFoldersOldestFirst)
     FakeHome h;
     const auto a = h.file("Downloads/copy.bin", 2 * MB);
     const auto b = copy(h, a, "Documents/Old/report.bin");
+    const QDateTime older = daysAgo(20);
     h.setTimes(a, daysAgo(10));
-    h.setTimes(b, daysAgo(20));
+    h.setTimes(b, older);
     h.file("Documents/other.bin", 2 * MB);   // same size, other contents
 
     ScanContext ctx;
@@ -83,7 +84,7 @@ TEST(Duplicates, PairAcrossFoldersOldestFirst)
         EXPECT_EQ(i.size, allocated(a));
         ASSERT_TRUE(i.date);
     }
-    EXPECT_EQ(c.items[0].date->toSecsSinceEpoch(), daysAgo(20).toSecsSinceEpoch());
+    EXPECT_EQ(c.items[0].date->toSecsSinceEpoch(), older.toSecsSinceEpoch());
     EXPECT_EQ(ctx.bytes(), allocated(a));
     EXPECT_FALSE(out.needsFullDiskAccess);
 }
@@ -119,8 +120,9 @@ TEST(Duplicates, ExcludedPlacesAndHiddenFiles)
         copy(h, src, rel);
     const auto hidden = copy(h, src, "Movies/.hidden.bin");
     const auto visible = copy(h, src, "Movies/Clips/visible.bin");
-    h.setTimes(hidden, daysAgo(5));
-    h.setTimes(visible, daysAgo(5));
+    const QDateTime same = daysAgo(5);
+    h.setTimes(hidden, same);
+    h.setTimes(visible, same);
 
     ScanContext ctx;
     const ScanOutcome out = Scanners::duplicates(ctx);
