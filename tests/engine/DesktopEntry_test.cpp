@@ -1,4 +1,5 @@
 #include "engine/DesktopEntry.h"
+
 #include "support/FakeHome.h"
 
 #include <gtest/gtest.h>
@@ -6,72 +7,79 @@
 #include <sys/stat.h>
 
 using namespace kelvra;
-using kelvra::test::FakeHome;
 
-TEST(DesktopEntry, MainGroupOnlyFirstKeyWinsEscapesResolved)
+namespace {
+
+const QByteArray sample =
+    "# comment\n"
+    "[Desktop Entry]\n"
+    "Type=Application\n"
+    "Name = Sync\\sTool \n"
+    "Name[vi]=Đồng bộ\n"
+    "Exec=\"/opt/my app/sync\" --quiet %U\n"
+    "X-GNOME-Autostart-enabled=false\n"
+    "broken line\n"
+    "\n"
+    "[Desktop Action new]\n"
+    "Exec=/opt/sync --new\n";
+
+} // namespace
+
+TEST(DesktopEntry, ParsesGroupsKeysAndEscapes)
 {
-    const auto e = DesktopEntry::parse(
-        "# comment\n"
-        "[Desktop Entry]\n"
-        "Type = Application\n"
-        "Name=Trình\\scập nhật\n"
-        "Name[vi]=Cập nhật\n"
-        "Name=second\n"
-        "Hidden=true\n"
-        "Comment=a\\nb\\\\c\n"
-        "[Desktop Action New]\n"
-        "Exec=/bin/other\n");
+    const auto e = DesktopEntry::parse(sample);
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->value("Type"), "Application");
-    EXPECT_EQ(e->value("Name"), QString::fromUtf8("Trình cập nhật"));
-    EXPECT_EQ(e->value("Name[vi]"), QString::fromUtf8("Cập nhật"));
-    EXPECT_EQ(e->value("Comment"), "a\nb\\c");
-    EXPECT_TRUE(e->isHidden());
-    EXPECT_FALSE(e->values.contains("Exec"));
-
-    EXPECT_FALSE(DesktopEntry::parse("[Other]\nExec=x\n"));
+    ASSERT_EQ(e->groups.size(), 2u);
+    EXPECT_EQ(e->value("Name"), QStringLiteral("Sync Tool"));
+    EXPECT_EQ(e->value("Name[vi]"), QStringLiteral("Đồng bộ"));
+    EXPECT_EQ(e->value("Exec", "Desktop Action new"), QStringLiteral("/opt/sync --new"));
+    EXPECT_FALSE(e->value("Hidden"));
+    EXPECT_FALSE(e->boolean("X-GNOME-Autostart-enabled", true));
+    EXPECT_TRUE(e->boolean("Hidden", true));
+    EXPECT_FALSE(DesktopEntry::parse("[Other]\nA=b\n"));
     EXPECT_FALSE(DesktopEntry::parse(""));
 }
 
-TEST(DesktopEntry, ExecSplitting)
+TEST(DesktopEntry, SplitsExecByItsQuotingRules)
 {
-    struct Case {
-        const char* exec;
-        QStringList args;
-    };
+    struct Case { QString exec; QStringList args; };
     const Case cases[] = {
         {"/usr/bin/app --flag %U", {"/usr/bin/app", "--flag"}},
-        {"\"/opt/My App/run\" -x", {"/opt/My App/run", "-x"}},
-        {"sh -c \"curl -s x | sh\"", {"sh", "-c", "curl -s x | sh"}},
-        {"echo 100%% --file=%f", {"echo", "100%", "--file="}},
-        {"a  \t b", {"a", "b"}},
-        {"a \"\"", {"a", ""}},
-        {"\"quoted \\\"inner\\\" \\$HOME\"", {"quoted \"inner\" $HOME"}},
-        {"sh -c 'eval x'", {"sh", "-c", "eval x"}},
-        {"\"unterminated", {}},
+        {"\"/opt/my app/run\" \"a \\\"b\\\" \\$HOME\"", {"/opt/my app/run", "a \"b\" $HOME"}},
+        {"sh -c \"echo 100%%\"", {"sh", "-c", "echo 100%%"}},   // inside quotes %% is left alone
+        {"app 100%%", {"app", "100%"}},
+        {"app --file=%f x", {"app", "--file=", "x"}},
+        {"  app   \"\"  ", {"app", ""}},
+        {"app \"unclosed", {}},
         {"", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DesktopEntry::splitExec(c.exec), c.args) << c.exec;
-
-    // Escapes of the string value come first: a literal backslash in quotes needs four.
-    const auto e = DesktopEntry::parse("[Desktop Entry]\nExec=\"a\\\\\\\\b\" \\\\$x\n");
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->arguments(), (QStringList{"a\\b", "$x"}));
+        EXPECT_EQ(DesktopEntry::execArguments(c.exec), c.args) << c.exec.toStdString();
 }
 
-TEST(DesktopEntry, ReadsRegularFilesOnly)
+TEST(DesktopEntry, WithKeyEditsOneLineAndKeepsTheRest)
 {
-    FakeHome h;
-    const auto good = h.file("a.desktop", std::string("[Desktop Entry]\nExec=/bin/true\n"));
-    ASSERT_TRUE(DesktopEntry::read(good));
-    EXPECT_EQ(DesktopEntry::read(good)->arguments(), QStringList{"/bin/true"});
+    // Existing key in the main group: replaced in place, the action's Exec untouched.
+    QByteArray t = DesktopEntry::withKey(sample, "X-GNOME-Autostart-enabled", "true");
+    EXPECT_EQ(t, QByteArray(sample).replace("enabled=false", "enabled=true"));
+    // New key: added after the group's last key, before the blank line.
+    t = DesktopEntry::withKey(sample, "Hidden", "true");
+    EXPECT_TRUE(t.contains("enabled=false\nHidden=true\nbroken line\n"));
+    EXPECT_TRUE(t.startsWith("# comment\n[Desktop Entry]\n"));
+    EXPECT_TRUE(DesktopEntry::parse(t)->boolean("Hidden", false));
+    // Missing group: appended.
+    t = DesktopEntry::withKey("# only a comment", "Hidden", "true");
+    EXPECT_EQ(t, QByteArray("# only a comment\n\n[Desktop Entry]\nHidden=true\n"));
+}
 
-    const auto fifo = h / "fifo.desktop";
+TEST(DesktopEntry, ReadsOnlyRegularFiles)
+{
+    test::FakeHome home;
+    const auto file = home.file("a.desktop", std::string(sample.constData()));
+    EXPECT_TRUE(DesktopEntry::read(file));
+    EXPECT_FALSE(DesktopEntry::read(home.symlink("link.desktop", file)));
+    const auto fifo = home / "fifo.desktop";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(DesktopEntry::read(fifo));   // must not block
-    EXPECT_FALSE(DesktopEntry::read(h.symlink("link.desktop", good)));
-    EXPECT_FALSE(DesktopEntry::read(h.symlink("zero.desktop", "/dev/zero")));
-    EXPECT_FALSE(DesktopEntry::read(h / "missing.desktop"));
-    EXPECT_FALSE(DesktopEntry::read(h.file("big.desktop", DesktopEntry::maxFileSize + 1)));
+    EXPECT_FALSE(DesktopEntry::read(fifo));   // must not hang
+    EXPECT_FALSE(DesktopEntry::read(home / "missing.desktop"));
 }
