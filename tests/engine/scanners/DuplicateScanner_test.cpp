@@ -1,3 +1,4 @@
+#include "engine/HomeRoots.h"
 #include "engine/scanners/ContentDigest.h"
 #include "engine/scanners/Scanners.h"
 #include "support/FakeHome.h"
@@ -207,4 +208,22 @@ TEST(Digest, KnownValuesLimitsAndRefusals)
     ScanContext cancelled;
     cancelled.cancel();
     EXPECT_FALSE(Scanners::digest(abc, std::nullopt, cancelled));
+}
+
+TEST(Duplicates, FreedesktopHomeSearchesTheUserDirs)
+{
+    FakeHome h;
+    HomeRoots::setStyleForTesting(Platform::HomeStyle::freedesktop);
+    h.file(".config/user-dirs.dirs", std::string("XDG_DOCUMENTS_DIR=\"$HOME/Tài liệu\"\n"));
+    const auto a = h.file("Videos/a.bin", 2 * MB);
+    const auto b = copy(h, a, "Tài liệu/b.bin");
+    copy(h, a, "Movies/c.bin");      // not a user dir here
+    copy(h, a, "Documents/d.bin");   // replaced by the configured folder
+    ScanContext ctx;
+    const ScanOutcome out = Scanners::duplicates(ctx);
+    HomeRoots::setStyleForTesting(std::nullopt);
+    ASSERT_EQ(out.categories.size(), 1u);
+    auto got = paths(out.categories[0]);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<fs::path>{b, a}));
 }
