@@ -33,6 +33,8 @@ constexpr KnownApp knownApps[] = {
     {"brave-browser", "com.brave.Browser", "Brave Browser"},
     {"msedge", "com.microsoft.edgemac", "Microsoft Edge"},
     {"microsoft-edge", "com.microsoft.edgemac", "Microsoft Edge"},
+    {"coccoc", "com.coccoc.Coccoc", "Cốc Cốc"},
+    {"coccoc-browser", "com.coccoc.Coccoc", "Cốc Cốc"},
     {"vivaldi-bin", "com.vivaldi.Vivaldi", "Vivaldi"},
     {"opera", "com.operasoftware.Opera", "Opera"},
     {"thunderbird", "org.mozilla.thunderbird", "Thunderbird"},
