@@ -1,0 +1,132 @@
+#include "services/Leftovers.h"
+
+#include "engine/Env.h"
+#include "engine/FS.h"
+
+#include <QFile>
+#include <QTextBoundaryFinder>
+
+#include <system_error>
+
+namespace kelvra::Leftovers {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+    const char* name;   // under Library
+    const char* label;
+    bool byName;
+};
+
+const Folder folders[] = {
+    {"Application Support", "Dữ liệu hỗ trợ", true},
+    {"Caches", "Bộ nhớ đệm", true},
+    {"Logs", "Nhật ký", true},
+    {"Preferences", "Tuỳ chọn", false},
+    {"Containers", "Vùng chứa sandbox", false},
+    {"Application Scripts", "Script ứng dụng", false},
+    {"Saved Application State", "Trạng thái cửa sổ", false},
+    {"HTTPStorages", "Dữ liệu web", false},
+    {"WebKit", "Dữ liệu WebKit", false},
+    {"LaunchAgents", "Tự khởi chạy", false},
+};
+
+// Lower case without locale, composed form: names on disk may be stored decomposed.
+QString folded(const QString& s)
+{
+    return s.toLower().normalized(QString::NormalizationForm_C);
+}
+
+QString stripped(QString name)
+{
+    for (const char* suffix : {".plist", ".savedState", ".binarycookies"})
+        if (name.endsWith(QLatin1String(suffix)))
+            name.chop(qsizetype(qstrlen(suffix)));
+    return name;
+}
+
+int graphemes(const QString& s)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    int n = 0;
+    while (finder.toNextBoundary() > 0)
+        ++n;
+    return n;
+}
+
+std::int64_t treeSize(const fs::path& p)
+{
+    ScanContext context;   // private to this walk: nothing watches or cancels it
+    return FS::walk(p, context);
+}
+
+} // namespace
+
+bool owned(const QString& base, const QString& id, const QStringList& others)
+{
+    if (id.isEmpty())
+        return false;
+    if (base == id)
+        return true;
+    // "com" would otherwise own every "com.*" file of every other application.
+    if (!id.contains(QLatin1Char('.')))
+        return false;
+    const QString prefix = id + QLatin1Char('.');
+    if (!base.startsWith(prefix))
+        return false;
+    for (const QString& o : others) {
+        if (!o.startsWith(prefix))
+            continue;
+        if (base == o || base.startsWith(o + QLatin1Char('.')))
+            return false;   // belongs to the more specific application
+    }
+    return true;
+}
+
+std::vector<ScanItem> find(const InstalledApp& app, const std::vector<InstalledApp>& all)
+{
+    const QString id = folded(app.bundleID);
+    const QString nm = folded(app.name);
+    if (id.isEmpty())
+        return {};   // an empty identifier would own every dotfile
+
+    QStringList others;
+    bool nameClash = false;
+    for (const auto& o : all) {
+        if (o.url == app.url)
+            continue;
+        const QString oid = folded(o.bundleID);
+        if (oid == id)
+            return {};   // a second copy is installed: nothing is offered
+        others << oid;
+        nameClash = nameClash || folded(o.name) == nm;
+    }
+    const bool nameUsable = !nameClash && graphemes(nm) >= 3;
+
+    std::vector<ScanItem> items;
+    const fs::path library = Env::home() / "Library";
+    for (const Folder& folder : folders) {
+        std::error_code ec;
+        fs::directory_iterator it(library / folder.name, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const fs::path& p = it->path();
+            const QString fileName = QFile::decodeName(QByteArray::fromStdString(p.filename().native()));
+            const bool mine = owned(folded(stripped(fileName)), id, others)
+                || (folder.byName && nameUsable && folded(fileName) == nm);
+            if (!mine)
+                continue;
+            ScanItem item;
+            item.name = fileName;
+            item.detail = QString::fromUtf8(folder.label);
+            item.paths = {p};
+            item.size = treeSize(p);
+            item.mode = RemovalMode::trash;
+            item.preselected = true;
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
+} // namespace kelvra::Leftovers
