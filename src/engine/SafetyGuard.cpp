@@ -1,9 +1,193 @@
-// Placeholder until the guard lands: refuses everything.
 #include "engine/SafetyGuard.h"
 
+#include "engine/ScanItem.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace kelvra::SafetyGuard {
-std::optional<QString> refusal(const std::filesystem::path&, const std::filesystem::path&, bool)
+namespace {
+
+const QString protectedText = QStringLiteral("Thư mục được bảo vệ");
+const QString outsideText = QStringLiteral("Ngoài thư mục kiểm thử");
+
+const QSet<QString>& protectedTop()
 {
-    return QStringLiteral("Thư mục được bảo vệ");
+    static const QSet<QString> s{
+        "library", "desktop", "documents", "downloads", "movies", "music", "pictures",
+        "public", "applications", ".trash", ".ssh", ".gnupg", ".aws", ".kube", ".config",
+        ".zshrc", ".zprofile", ".gitconfig", ".npm", ".gradle"};
+    return s;
 }
+
+const QSet<QString>& protectedTrees()
+{
+    static const QSet<QString> s{".ssh", ".gnupg", ".aws", ".kube"};
+    return s;
+}
+
+const QSet<QString>& protectedLibrary()
+{
+    static const QSet<QString> s{
+        "keychains", "mobile documents", "cloudstorage", "messages", "mail", "photos",
+        "accounts", "calendars", "identityservices", "reminders", "notes", "passes",
+        "health", "cookies", "security"};
+    return s;
+}
+
+const QStringList& libraryPackages()
+{
+    static const QStringList l{".photoslibrary", ".musiclibrary", ".tvlibrary"};
+    return l;
+}
+
+std::vector<std::string> split(const std::string& s)
+{
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t j = s.find('/', i);
+        const std::size_t end = j == std::string::npos ? s.size() : j;
+        if (end > i)
+            out.push_back(s.substr(i, end - i));
+        i = end + 1;
+    }
+    return out;
+}
+
+std::string resolved(const std::string& path)
+{
+    char buf[PATH_MAX];
+    if (::realpath(path.c_str(), buf))
+        return buf;
+    return path;
+}
+
+// Lower-cased pieces; bytes that are not UTF-8 keep their own distinct characters.
+QStringList lowered(const std::string& path)
+{
+    QStringList out;
+    for (const std::string& piece : split(path))
+        out.append(pathText(piece).toLower());
+    return out;
+}
+
+bool startsWith(const QStringList& list, const QStringList& prefix)
+{
+    if (prefix.size() > list.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        if (list[i] != prefix[i])
+            return false;
+    return true;
+}
+
+std::optional<QString> insideHome(const QStringList& rel)
+{
+    if (rel.isEmpty())
+        return protectedText;
+    if (rel.size() == 1 && protectedTop().contains(rel[0]))
+        return protectedText;
+    if (protectedTrees().contains(rel[0]))
+        return protectedText;
+    if (rel[0] != QLatin1String("library"))
+        return std::nullopt;
+    if (rel.size() <= 2)
+        return protectedText;
+    if (protectedLibrary().contains(rel[1]))
+        return protectedText;
+    if (rel[1] == QLatin1String("preferences") && rel[2].startsWith(QLatin1String("com.apple.")))
+        return protectedText;
+    if ((rel[1] == QLatin1String("containers") || rel[1] == QLatin1String("group containers"))
+        && rel[2].contains(QLatin1String("com.apple."))) {
+        static const QStringList mailDownloads{"library", "containers", "com.apple.mail",
+                                               "data", "library", "mail downloads"};
+        if (rel.size() >= 7 && startsWith(rel, mailDownloads))
+            return std::nullopt;
+        return protectedText;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> outsideHome(const QStringList& parts, const QStringList& homeParts, bool testMode)
+{
+    if (testMode)
+        return outsideText;
+    if (startsWith(homeParts, parts))
+        return protectedText;
+    if (parts[0] == QLatin1String("applications"))
+        return std::nullopt;
+    if (parts.size() == 3 && parts[0] == QLatin1String("library")
+        && (parts[1] == QLatin1String("launchagents") || parts[1] == QLatin1String("launchdaemons")))
+        return std::nullopt;
+    if (parts.size() < 3)
+        return protectedText;
+    if (parts[0] == QLatin1String("volumes"))
+        return std::nullopt;
+    if (parts[0] == QLatin1String("users") && parts[1] == QLatin1String("shared"))
+        return std::nullopt;
+    return protectedText;
+}
+
+} // namespace
+
+std::filesystem::path judgedPath(const std::filesystem::path& url)
+{
+    const std::string& raw = url.native();
+    if (raw.empty() || raw.front() != '/')
+        return url;
+    std::vector<std::string> comps;
+    for (std::string& piece : split(raw)) {
+        if (piece == ".")
+            continue;
+        if (piece == ".." && !comps.empty() && comps.back() != "..")
+            comps.pop_back();
+        else
+            comps.push_back(std::move(piece));
+    }
+    if (comps.empty())
+        return "/";
+    std::string parent;
+    for (std::size_t i = 0; i + 1 < comps.size(); ++i)
+        parent += "/" + comps[i];
+    std::string out = resolved(parent.empty() ? std::string("/") : parent);
+    if (out.empty() || out.back() != '/')
+        out += '/';
+    out += comps.back();
+    return out;
+}
+
+std::optional<QString> refusal(const std::filesystem::path& url, const std::filesystem::path& home,
+                               bool testMode)
+{
+    // A relative path means something else to whoever removes it later.
+    if (!url.native().starts_with('/'))
+        return protectedText;
+
+    QStringList parts = lowered(judgedPath(url).native());
+    static const QStringList dataVolume{"system", "volumes", "data"};
+    if (startsWith(parts, dataVolume))
+        parts.remove(0, dataVolume.size());
+
+    const QStringList homeParts = lowered(resolved(home.native()));
+    // A home of "/" (or nothing) would put every path inside it.
+    if (homeParts.isEmpty())
+        return testMode ? outsideText : protectedText;
+
+    if (parts.contains(QLatin1String("..")) || parts.size() < 2)
+        return protectedText;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+        for (const QString& ext : libraryPackages())
+            if (parts[i].endsWith(ext))
+                return protectedText;
+    if (startsWith(parts, homeParts))
+        return insideHome(parts.mid(homeParts.size()));
+    return outsideHome(parts, homeParts, testMode);
+}
+
 } // namespace kelvra::SafetyGuard

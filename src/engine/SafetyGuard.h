@@ -9,8 +9,15 @@
 namespace kelvra::SafetyGuard {
 
 // nullopt when url may be removed, otherwise the refusal text ("Thư mục được bảo vệ", or in
-// test mode for a path outside the test home "Ngoài thư mục kiểm thử"). Any thread.
+// test mode for a path outside the test home "Ngoài thư mục kiểm thử"). A relative url, and
+// a home that names no folder below "/", are refused. Any thread.
 std::optional<QString> refusal(const std::filesystem::path& url, const std::filesystem::path& home,
                                bool testMode);
+
+// The path the guard judges for url: "." and ".." resolved as text, the parent folder
+// resolved with realpath (unchanged when that fails), the last component kept as it is (a
+// symbolic link is judged as the link). Whoever removes what the guard allowed removes this
+// path, never url itself: "a/lnk/../b" is judged as "a/b", while the kernel would follow lnk.
+std::filesystem::path judgedPath(const std::filesystem::path& url);
 
 } // namespace kelvra::SafetyGuard

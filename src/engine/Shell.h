@@ -5,10 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 namespace kelvra::Shell {
 
 struct Result {
-    int status = -1;   // termination status; -1 when the program failed to start
+    int status = -1;   // exit status; 128 + the signal number when a signal ended it;
+                       // -1 when the program failed to start
     QString output;    // stdout and stderr interleaved, UTF-8 with invalid bytes repaired;
                        // the launch error's description when it failed to start
 
@@ -29,10 +33,24 @@ private:
 
 // Blocking. executable is an absolute path; arguments are passed as they are. The child
 // gets an empty stdin, no other inherited descriptors, and one pipe for stdout and stderr.
+// Arguments are encoded with QFile::encodeName.
 Result run(const QString& executable, const QStringList& arguments);
 
+// The same with arguments as raw bytes, for paths that are not valid UTF-8.
+Result runBytes(const std::string& executable, const std::vector<std::string>& arguments);
+
 // Blocking. Runs one fixed command with administrator rights; the system asks for the
-// password. On Linux through pkexec; where pkexec is missing, a failed Result.
+// password. On Linux: pkexec /bin/sh -c <command>. Where pkexec is missing: status -1 and
+// a description. When the user dismisses the password dialog, or is not allowed, pkexec
+// ends with 126 or 127 (see isAdminRefusal).
 Result runAsAdmin(FixedCommand command);
+
+// The administrator's password was refused or the dialog dismissed (pkexec's 126 and
+// 127). The shell uses the same two statuses for a command it cannot find or execute,
+// which our fixed commands never are.
+bool isAdminRefusal(const Result& result);
+
+// Tests only: the program that stands in for pkexec (empty restores the real one).
+void setAdminRunnerForTesting(const QString& executable);
 
 } // namespace kelvra::Shell

@@ -1,6 +1,178 @@
-// Placeholder until this scanner lands: finds nothing.
 #include "engine/scanners/Scanners.h"
 
+#include "engine/Env.h"
+#include "engine/FS.h"
+#include "engine/HomeRoots.h"
+#include "engine/scanners/ContentDigest.h"
+#include "engine/scanners/FileKinds.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <numeric>
+#include <unordered_map>
+
 namespace kelvra::Scanners {
-ScanOutcome duplicates(ScanContext&) { return {}; }
+namespace {
+
+constexpr std::int64_t minimumSize = 1'000'000;
+constexpr std::int64_t firstDigestLength = 65'536;
+
+using Group = std::vector<const FS::Entry*>;
+
+struct DigestHash {
+    std::size_t operator()(const Digest& d) const
+    {
+        std::size_t h;
+        std::memcpy(&h, d.data(), sizeof h);   // already uniformly spread
+        return h;
+    }
+};
+
+QString fileName(const std::filesystem::path& p)
+{
+    return QFile::decodeName(QByteArray::fromStdString(p.filename().native()));
+}
+
+// Splits every group by the digest of its files (their first `limit` bytes, or all of them).
+// The digests of all groups are computed together on every processor, largest files first so
+// no thread is left with a big file at the end; the lists are then formed on this thread in
+// each group's own order, so the result is what hashing one group after the other gives:
+// per group, the lists of equal digests (two entries or more) in order of first appearance,
+// files whose digest failed left out.
+std::vector<Group> splitAll(const std::vector<Group>& groups, std::optional<std::int64_t> limit,
+                            ScanContext& context)
+{
+    std::vector<const FS::Entry*> files;
+    for (const Group& g : groups)
+        files.insert(files.end(), g.begin(), g.end());
+    std::vector<std::size_t> order(files.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    if (!limit)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return files[a]->size > files[b]->size; });
+
+    const auto digests = FS::parallelMap(order, [&](std::size_t i) {
+        const FS::Entry& e = *files[i];
+        context.setPath(pathText(e.path));
+        return digest(e.path, limit, context, e.device, e.inode);
+    });
+    std::vector<const std::optional<Digest>*> byFile(files.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        byFile[order[k]] = &digests[k];
+
+    std::vector<Group> out;
+    std::size_t next = 0;
+    for (const Group& g : groups) {
+        std::unordered_map<Digest, std::size_t, DigestHash> index;   // digest -> list in `lists`
+        std::vector<Group> lists;
+        for (const FS::Entry* e : g) {
+            const auto& d = *byFile[next++];
+            if (!d)
+                continue;
+            auto [it, added] = index.try_emplace(*d, lists.size());
+            if (added)
+                lists.emplace_back();
+            lists[it->second].push_back(e);
+        }
+        for (Group& l : lists)
+            if (l.size() >= 2)
+                out.push_back(std::move(l));
+    }
+    return out;
+}
+
+} // namespace
+
+ScanOutcome duplicates(ScanContext& context)
+{
+    const std::filesystem::path& home = Env::home();
+    // Desktop, Documents, Downloads, Pictures, Movies, Music (freedesktop homes: the user dirs).
+    const Platform::HomeLayout layout = HomeRoots::current();
+    const std::filesystem::path folders[] = {layout.desktop,  layout.documents, layout.downloads,
+                                             layout.pictures, layout.movies,    layout.music};
+
+    // Collecting candidates: files of one allocated size, in the order the walks find them.
+    std::map<std::int64_t, std::vector<FS::Entry>> bySize;
+    const FS::VisitFn visit = [&](const FS::Entry& e) {
+        if (e.isDirectory) {
+            const std::filesystem::path name = e.path.filename();
+            const QString ext = lowerExtension(name);
+            if (opaque().contains(ext) || packages().contains(ext) || name.native() == "node_modules"
+                || name.native().starts_with('.'))
+                return FS::Visit::skip;
+            return FS::Visit::descend;
+        }
+        if (e.size >= minimumSize && !e.isDataless)
+            bySize[e.size].push_back(e);
+        return FS::Visit::descend;
+    };
+    for (const auto& folder : folders)
+        if (!folder.empty())
+            FS::walk(folder, context, visit);
+
+    // Several names of one file count once: the same device and inode.
+    std::vector<Group> candidates;
+    for (const auto& [size, entries] : bySize) {
+        Group kept;
+        for (const FS::Entry& e : entries) {
+            const bool seen = std::any_of(kept.begin(), kept.end(), [&](const FS::Entry* k) {
+                return k->inode == e.inode && k->device == e.device;
+            });
+            if (!seen)
+                kept.push_back(&e);
+        }
+        if (kept.size() > 1)
+            candidates.push_back(std::move(kept));
+    }
+
+    const std::vector<Group> groups =
+        splitAll(splitAll(candidates, firstDigestLength, context), std::nullopt, context);
+
+    std::vector<ScanCategory> categories;
+    std::vector<std::int64_t> sums;
+    for (Group g : groups) {
+        std::stable_sort(g.begin(), g.end(), [](const FS::Entry* a, const FS::Entry* b) {
+            if (a->modified != b->modified)
+                return a->modified < b->modified;
+            return a->path.native() < b->path.native();
+        });
+        ScanCategory c;
+        std::int64_t sum = 0;
+        for (std::size_t i = 0; i < g.size(); ++i) {
+            const FS::Entry& e = *g[i];
+            ScanItem item;
+            item.name = fileName(e.path);
+            const QString location = homeRelative(e.path.parent_path(), home);
+            item.detail = i == 0 ? QStringLiteral("Bản cũ nhất · ") + location : location;
+            item.paths = {e.path};
+            item.size = e.size;
+            item.date = e.modified;
+            item.mode = RemovalMode::trash;
+            item.preselected = false;
+            sum += e.size;
+            c.items.push_back(std::move(item));
+        }
+        context.addBytes(std::int64_t(g.size() - 1) * c.items.front().size);
+        c.id = c.items.front().id();
+        c.title = c.items.front().name;
+        c.detail = QString::number(g.size()) + QStringLiteral(" bản giống hệt nhau. Luôn giữ lại ít nhất một bản.");
+        c.symbol = QStringLiteral("doc.on.doc.fill");
+        c.keepOne = true;
+        categories.push_back(std::move(c));
+        sums.push_back(sum);
+    }
+
+    std::vector<std::size_t> order(categories.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sums[a] > sums[b]; });
+    ScanOutcome outcome;
+    for (std::size_t i : order)
+        outcome.categories.push_back(std::move(categories[i]));
+    outcome.needsFullDiskAccess = false;
+    return outcome;
+}
+
 } // namespace kelvra::Scanners

@@ -1,6 +1,55 @@
-// Placeholder until this scanner lands: finds nothing.
+// Trash: every top-level entry, deleted permanently. A Trash that does not exist is simply
+// empty; only a listing the system refuses asks for Full Disk Access.
 #include "engine/scanners/Scanners.h"
 
+#include "engine/HomeRoots.h"
+#include "engine/scanners/HomeListing.h"
+#include "engine/scanners/ScannerRoutines.h"
+
 namespace kelvra::Scanners {
-ScanOutcome trash(ScanContext&) { return {}; }
+
+ScanOutcome trash(ScanContext& context)
+{
+    ScanOutcome outcome;
+    const auto layout = HomeRoots::current();
+    Listing listing = listFolder(layout.trash);
+    if (listing.refused) {
+        outcome.needsFullDiskAccess = true;
+        return outcome;
+    }
+    std::vector<std::filesystem::path> entries;
+    for (auto& e : listing.entries)
+        if (e.filename() != ".DS_Store")
+            entries.push_back(std::move(e));
+    const auto infoFolder = layout.trashInfo;
+    auto items = sized(entries, context, 0, [&](const std::filesystem::path& p, std::int64_t size) {
+        ScanItem item;
+        item.name = fileName(p);
+        item.detail = QStringLiteral("Xoá vĩnh viễn");
+        item.paths = {p};
+        // A freedesktop Trash keeps a record per entry; it goes with the entry so no orphan
+        // record is left behind.
+        if (!infoFolder.empty()) {
+            auto info = infoFolder / p.filename();
+            info += ".trashinfo";
+            if (present(info) && insideHome(info))
+                item.paths.push_back(std::move(info));
+        }
+        item.size = size;
+        item.mode = RemovalMode::delete_;
+        item.preselected = true;
+        return item;
+    });
+    if (!items.empty()) {
+        ScanCategory c;
+        c.id = QStringLiteral("trash");
+        c.title = QStringLiteral("Thùng rác trên máy Mac");
+        c.detail = QStringLiteral("Các mục này sẽ bị xoá vĩnh viễn.");
+        c.symbol = QStringLiteral("trash.fill");
+        c.items = std::move(items);
+        outcome.categories.push_back(std::move(c));
+    }
+    return outcome;
+}
+
 } // namespace kelvra::Scanners

@@ -33,6 +33,8 @@ constexpr KnownApp knownApps[] = {
     {"brave-browser", "com.brave.Browser", "Brave Browser"},
     {"msedge", "com.microsoft.edgemac", "Microsoft Edge"},
     {"microsoft-edge", "com.microsoft.edgemac", "Microsoft Edge"},
+    {"coccoc", "com.coccoc.Coccoc", "Cốc Cốc"},
+    {"coccoc-browser", "com.coccoc.Coccoc", "Cốc Cốc"},
     {"vivaldi-bin", "com.vivaldi.Vivaldi", "Vivaldi"},
     {"opera", "com.operasoftware.Opera", "Opera"},
     {"thunderbird", "org.mozilla.thunderbird", "Thunderbird"},
@@ -106,6 +108,14 @@ std::vector<RunningApplication> fromProc()
 }
 
 } // namespace
+
+std::optional<QString> knownBundleIdentifier(const std::string& executable)
+{
+    for (const auto& k : knownApps)
+        if (executable == k.executable)
+            return QString::fromLatin1(k.bundleId);
+    return std::nullopt;
+}
 
 std::vector<RunningApplication> runningApplications()
 {

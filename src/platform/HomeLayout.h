@@ -1,0 +1,80 @@
+#pragma once
+// Where a home folder keeps each kind of data the scanners and services look at. The
+// scanners' rules are the same everywhere; only these folders differ. Two styles exist: the
+// bundle-style home (Library/Caches, .Trash, ...), which is also what a test home looks like,
+// and the freedesktop home of a Linux desktop (~/.cache, ~/.local/share/Trash, ~/.config,
+// ...). Either style can be asked for any home folder. An empty path means the style has no
+// such place: that source then simply finds nothing.
+
+#include <QString>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+namespace kelvra::Platform {
+
+enum class HomeStyle { bundle, freedesktop };
+
+struct HomeLayout {
+    using Path = std::filesystem::path;
+
+    HomeStyle style = HomeStyle::bundle;
+    Path home;
+
+    // Application caches and logs.
+    Path caches;                 // one entry per application
+    Path logs;
+    Path applicationSupport;     // one folder per application (its own cache subfolders inside)
+    Path containers;             // one sandbox per application
+    Path containerCaches;        // relative to one sandbox: where its caches are
+    // Folder names in caches / applicationSupport that belong to a running application by
+    // its lower-cased bundle identifier although the name says otherwise.
+    std::vector<std::pair<std::string, QString>> cacheOwners;
+    std::vector<std::pair<std::string, QString>> supportOwners;
+
+    // Developer tools.
+    Path derivedData;
+    Path deviceSupport;
+    Path simulatorCaches;
+    Path homebrewCache, pipCache, yarnCache, cocoaPodsCache, goBuildCache, swiftPMCache,
+        playwrightCache, npmCache, gradleCache;
+
+    // Device backups, one folder per backup with its Info.plist.
+    Path deviceBackups;
+
+    // The user's own folders.
+    Path desktop, documents, downloads, pictures, movies, music;
+
+    // Mail attachments opened by the mail application, one folder each.
+    Path mailDownloads;
+
+    // The Trash: its entries, and (freedesktop) the folder of their .trashinfo records.
+    Path trash;
+    Path trashInfo;
+
+    // Browser profile roots (Chromium-family: one profile folder per entry).
+    Path chromeProfiles, edgeProfiles, braveProfiles, coccocProfiles;
+    Path firefoxProfiles;        // one profile folder per entry
+    Path safari;                 // holds History.db
+    // Recent-item lists: a folder whose entries named "...Recent..." are lists, and single
+    // list files.
+    Path recentItemsFolder;
+    std::vector<Path> recentItemsFiles;
+
+    // Add-ons installed for this user only, one folder per kind.
+    Path preferencePanes, quickLook, spotlight, screenSavers, services, inputMethods,
+        internetPlugIns, audioComponents, vstPlugIns, vst3PlugIns;
+
+    // Programs started at login for this user.
+    Path launchAgents;
+
+    // The layout of home in the given style. Freedesktop user folders follow the home's
+    // .config/user-dirs.dirs when it names a folder inside the home.
+    static HomeLayout of(const Path& home, HomeStyle style);
+};
+
+// The style of this platform's real home folders.
+HomeStyle nativeHomeStyle();
+
+} // namespace kelvra::Platform

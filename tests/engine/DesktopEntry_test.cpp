@@ -1,0 +1,85 @@
+#include "engine/DesktopEntry.h"
+
+#include "support/FakeHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace kelvra;
+
+namespace {
+
+const QByteArray sample =
+    "# comment\n"
+    "[Desktop Entry]\n"
+    "Type=Application\n"
+    "Name = Sync\\sTool \n"
+    "Name[vi]=Đồng bộ\n"
+    "Exec=\"/opt/my app/sync\" --quiet %U\n"
+    "X-GNOME-Autostart-enabled=false\n"
+    "broken line\n"
+    "\n"
+    "[Desktop Action new]\n"
+    "Exec=/opt/sync --new\n";
+
+} // namespace
+
+TEST(DesktopEntry, ParsesGroupsKeysAndEscapes)
+{
+    const auto e = DesktopEntry::parse(sample);
+    ASSERT_TRUE(e);
+    ASSERT_EQ(e->groups.size(), 2u);
+    EXPECT_EQ(e->value("Name"), QStringLiteral("Sync Tool"));
+    EXPECT_EQ(e->value("Name[vi]"), QStringLiteral("Đồng bộ"));
+    EXPECT_EQ(e->value("Exec", "Desktop Action new"), QStringLiteral("/opt/sync --new"));
+    EXPECT_FALSE(e->value("Hidden"));
+    EXPECT_FALSE(e->boolean("X-GNOME-Autostart-enabled", true));
+    EXPECT_TRUE(e->boolean("Hidden", true));
+    EXPECT_FALSE(DesktopEntry::parse("[Other]\nA=b\n"));
+    EXPECT_FALSE(DesktopEntry::parse(""));
+}
+
+TEST(DesktopEntry, SplitsExecByItsQuotingRules)
+{
+    struct Case { QString exec; QStringList args; };
+    const Case cases[] = {
+        {"/usr/bin/app --flag %U", {"/usr/bin/app", "--flag"}},
+        {"\"/opt/my app/run\" \"a \\\"b\\\" \\$HOME\"", {"/opt/my app/run", "a \"b\" $HOME"}},
+        {"sh -c \"echo 100%%\"", {"sh", "-c", "echo 100%%"}},   // inside quotes %% is left alone
+        {"app 100%%", {"app", "100%"}},
+        {"app --file=%f x", {"app", "--file=", "x"}},
+        {"  app   \"\"  ", {"app", ""}},
+        {"app \"unclosed", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopEntry::execArguments(c.exec), c.args) << c.exec.toStdString();
+}
+
+TEST(DesktopEntry, WithKeyEditsOneLineAndKeepsTheRest)
+{
+    // Existing key in the main group: replaced in place, the action's Exec untouched.
+    QByteArray t = DesktopEntry::withKey(sample, "X-GNOME-Autostart-enabled", "true");
+    EXPECT_EQ(t, QByteArray(sample).replace("enabled=false", "enabled=true"));
+    // New key: added after the group's last key, before the blank line.
+    t = DesktopEntry::withKey(sample, "Hidden", "true");
+    EXPECT_TRUE(t.contains("enabled=false\nHidden=true\nbroken line\n"));
+    EXPECT_TRUE(t.startsWith("# comment\n[Desktop Entry]\n"));
+    EXPECT_TRUE(DesktopEntry::parse(t)->boolean("Hidden", false));
+    // Missing group: appended.
+    t = DesktopEntry::withKey("# only a comment", "Hidden", "true");
+    EXPECT_EQ(t, QByteArray("# only a comment\n\n[Desktop Entry]\nHidden=true\n"));
+}
+
+TEST(DesktopEntry, ReadsOnlyRegularFiles)
+{
+    test::FakeHome home;
+    const auto file = home.file("a.desktop", std::string(sample.constData()));
+    EXPECT_TRUE(DesktopEntry::read(file));
+    EXPECT_FALSE(DesktopEntry::read(home.symlink("link.desktop", file)));
+    const auto fifo = home / "fifo.desktop";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(DesktopEntry::read(fifo));   // must not hang
+    EXPECT_FALSE(DesktopEntry::read(home / "missing.desktop"));
+}

@@ -1,0 +1,118 @@
+#include "engine/SafetyGuard.h"
+#include "support/FakeHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelvra;
+using kelvra::test::FakeHome;
+
+namespace {
+const QString P = QStringLiteral("Thư mục được bảo vệ");
+const QString O = QStringLiteral("Ngoài thư mục kiểm thử");
+const QString A;   // allowed
+
+QString answer(const std::filesystem::path& url, const std::filesystem::path& home, bool testMode)
+{
+    return SafetyGuard::refusal(url, home, testMode).value_or(QString());
+}
+
+struct Case {
+    std::string path;   // "H/..." is below the home, anything else is absolute
+    QString expected;
+};
+} // namespace
+
+TEST(SafetyGuard, RulesInsideAndOutsideTheHome)
+{
+    FakeHome h;
+    const std::string H = h.root().native();
+    const Case cases[] = {
+        {"H", P}, {"H/", P}, {"H/Documents", P}, {"H/Library", P}, {"H/.zshrc", P},
+        {"H/.Trash", P}, {"H/.config", P},
+        {"H/Documents/report.pdf", A}, {"H/Downloads/setup.dmg", A}, {"H/.config/app/x", A},
+        {"H/.ssh/id_rsa.pub", P}, {"H/.aws/x/y", P}, {"H/.GnuPG/a/b/c", P},
+        {"H/Library/Caches", P}, {"H/Library/Caches/com.example.app", A},
+        {"H/Library/Keychains/x", P}, {"H/LIBRARY/Mobile Documents/x/y", P},
+        {"H/Library/Preferences/com.apple.finder.plist", P},
+        {"H/Library/Preferences/com.example.plist", A},
+        {"H/Library/Containers/com.apple.mail/Data/Library/Mail Downloads", P},
+        {"H/Library/Containers/com.apple.mail/Data/Library/Mail Downloads/a.pdf", A},
+        {"H/Library/Containers/com.apple.Safari/x", P},
+        {"H/Library/Containers/com.example/x", A},
+        {"H/Library/Group Containers/group.com.apple.notes/x", P},
+        {"H/Pictures/Photos Library.photoslibrary", A},
+        {"H/Pictures/Photos Library.photoslibrary/database/x", P},
+        {"H/Music/x.musiclibrary/y", P},
+        {"H/Downloads/./x/../setup.dmg", A},   // judged as H/Downloads/setup.dmg
+        {"H/Downloads/../.ssh/id_rsa", P},
+        {"H/Downloads/\xff\xfe.bin", A}, {"H/.ssh/\xff", P},
+        {"/Applications/Example.app", A}, {"/Applications", P}, {"/Applications/", P},
+        {"/Library/LaunchAgents/com.example.plist", A},
+        {"/Library/LaunchDaemons/com.example.plist", A},
+        {"/Library/LaunchAgents/x/y", P}, {"/Library/Preferences/x", P},
+        {"/Users", P}, {"/", P}, {"/Users/Shared/x", A}, {"/Users/other/x", P},
+        {"/Volumes/Disk", P}, {"/Volumes/Disk/x", A},
+        {"/System/Volumes/Data/Users/Shared/x", A}, {"/System/Volumes/Data/Users/other/x", P},
+        {"/usr/bin/ls", P}, {"/etc/passwd", P}, {"/..", P}, {"relative/x", P},
+        {"/Applications/../etc/passwd", P},
+    };
+    for (const auto& c : cases) {
+        const std::string p = c.path.starts_with("H") ? H + c.path.substr(1) : c.path;
+        EXPECT_EQ(answer(p, h.root(), false), c.expected) << c.path;
+    }
+    // The home folders above the home are refused too.
+    EXPECT_EQ(answer(h.root().parent_path(), h.root(), false), P);
+}
+
+TEST(SafetyGuard, SymbolicLinks)
+{
+    FakeHome h;
+    h.file(".ssh/id_rsa", "secret");
+    h.symlink("Downloads/keys", h / ".ssh");            // a link to a protected tree
+    h.symlink("Downloads/id_rsa", h / ".ssh/id_rsa");   // a link to a protected file
+    h.symlink("home-link", h.root());
+    h.dir("Downloads/real");
+
+    // A link is judged where it is, as itself.
+    EXPECT_EQ(answer(h / "Downloads/keys", h.root(), false), A);
+    EXPECT_EQ(answer(h / "Downloads/id_rsa", h.root(), false), A);
+    // A parent that is a link is judged where it leads.
+    EXPECT_EQ(answer(h / "Downloads/keys/id_rsa", h.root(), false), P);
+    EXPECT_EQ(answer(h / "home-link/.ssh/id_rsa", h.root(), false), P);
+    EXPECT_EQ(answer(h / "home-link/Documents", h.root(), false), P);
+    // The home reached through a link is the same home.
+    EXPECT_EQ(answer(h / "Documents/x", h / "home-link", false), A);
+    EXPECT_EQ(answer(h / "Documents", h / "home-link", false), P);
+
+    // ".." is resolved as text before the parent is resolved: the judged path is what a
+    // remover has to remove, not what the kernel would make of "keys/..".
+    EXPECT_EQ(SafetyGuard::judgedPath(h / "Downloads/keys/../id_rsa"), h / "Downloads/id_rsa");
+    EXPECT_EQ(SafetyGuard::judgedPath(h / "Downloads/keys/id_rsa"), h / ".ssh/id_rsa");
+    EXPECT_EQ(SafetyGuard::judgedPath(h / "Downloads/keys"), h / "Downloads/keys");
+    EXPECT_EQ(SafetyGuard::judgedPath(h / "Downloads/real/"), h / "Downloads/real");
+    EXPECT_EQ(SafetyGuard::judgedPath("/no/such/dir/x"), "/no/such/dir/x");
+}
+
+TEST(SafetyGuard, TestMode)
+{
+    FakeHome h;
+    const Case cases[] = {
+        {"H", P}, {"H/Library", P}, {"H/Library/Caches/x", A}, {"H/Downloads/a", A},
+        {"/tmp/elsewhere/x", O}, {"/Applications/Example.app", O}, {"/Users/Shared/x", O},
+        {"/", P},   // fewer than two pieces comes first
+    };
+    for (const auto& c : cases) {
+        const std::string p = c.path.starts_with("H") ? h.root().native() + c.path.substr(1) : c.path;
+        EXPECT_EQ(answer(p, h.root(), true), c.expected) << c.path;
+    }
+    // A sibling whose name merely starts with the home's name is outside.
+    EXPECT_EQ(answer(h.root().native() + "2/x", h.root(), true), O);
+}
+
+TEST(SafetyGuard, HomeThatConfinesNothingRefusesEverything)
+{
+    for (const char* home : {"", "/", "//"}) {
+        EXPECT_EQ(answer("/tmp/x/y", home, true), O) << home;
+        EXPECT_EQ(answer("/Users/Shared/x", home, false), P) << home;
+    }
+}
