@@ -153,7 +153,7 @@ TEST_F(UpdaterTest, StoreCheckOverTheNetwork)
             a.sendOnly = 20;
         } else if (id == "com.example.slow") {
             a.body = lookupAnswer("9");
-            a.delayMs = 5000;
+            a.delayMs = 8000;
         } else if (id == "com.example.silent") {
             a.never = true;
         } else if (id == "com.example.huge" || id == "com.example.hugeunannounced") {
@@ -165,7 +165,7 @@ TEST_F(UpdaterTest, StoreCheckOverTheNetwork)
         }
         return a;
     });
-    use(server, std::chrono::milliseconds(500));
+    use(server, std::chrono::seconds(2));   // generous: a busy machine must not fail the good cases
 
     InstalledApp app = storeApp();
     const auto update = QCoro::waitFor(Updater::appStore(app));
@@ -237,13 +237,13 @@ TEST_F(UpdaterTest, FeedCheckOverHttps)
             a.status = 302;
             a.headers << "Location: /feed";
         } else if (target == "/slow") {
-            a.delayMs = 5000;
+            a.delayMs = 8000;
         } else if (target == "/malformed") {
             a.body = "<rss><item><sparkle:version>300</sparkle:version><item";
         }
         return a;
     }, credentials);
-    use(plain, std::chrono::milliseconds(1000));
+    use(plain, std::chrono::seconds(2));
 
     InstalledApp app = storeApp();
     app.fromAppStore = false;
