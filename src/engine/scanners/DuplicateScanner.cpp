@@ -2,6 +2,7 @@
 
 #include "engine/Env.h"
 #include "engine/FS.h"
+#include "engine/HomeRoots.h"
 #include "engine/scanners/ContentDigest.h"
 #include "engine/scanners/FileKinds.h"
 
@@ -88,7 +89,10 @@ std::vector<Group> splitAll(const std::vector<Group>& groups, std::optional<std:
 ScanOutcome duplicates(ScanContext& context)
 {
     const std::filesystem::path& home = Env::home();
-    static const char* const folders[] = {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music"};
+    // Desktop, Documents, Downloads, Pictures, Movies, Music (freedesktop homes: the user dirs).
+    const Platform::HomeLayout layout = HomeRoots::current();
+    const std::filesystem::path folders[] = {layout.desktop,  layout.documents, layout.downloads,
+                                             layout.pictures, layout.movies,    layout.music};
 
     // Collecting candidates: files of one allocated size, in the order the walks find them.
     std::map<std::int64_t, std::vector<FS::Entry>> bySize;
@@ -105,8 +109,9 @@ ScanOutcome duplicates(ScanContext& context)
             bySize[e.size].push_back(e);
         return FS::Visit::descend;
     };
-    for (const char* folder : folders)
-        FS::walk(home / folder, context, visit);
+    for (const auto& folder : folders)
+        if (!folder.empty())
+            FS::walk(folder, context, visit);
 
     // Several names of one file count once: the same device and inode.
     std::vector<Group> candidates;

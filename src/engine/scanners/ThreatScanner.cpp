@@ -1,6 +1,245 @@
-// Placeholder until this scanner lands: finds nothing.
 #include "engine/scanners/Scanners.h"
 
+#include "engine/Env.h"
+#include "engine/FS.h"
+#include "engine/HomeRoots.h"
+#include "engine/PropertyList.h"
+#include "engine/scanners/ThreatRules.h"
+#include "platform/CodeSignature.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace kelvra::Scanners {
-ScanOutcome threats(ScanContext&) { return {}; }
+namespace {
+
+// Immediate entries in the order the system lists them; nothing for a missing or unreadable
+// folder.
+std::vector<std::filesystem::path> listFolder(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> out;
+    if (folder.empty())
+        return out;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return out;
+    while (const dirent* e = ::readdir(d)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        out.push_back(folder / n);
+    }
+    ::closedir(d);
+    return out;
+}
+
+// What follows the last "." of the file name, case kept; empty for ".plist" or "plist".
+std::string extensionOf(const std::filesystem::path& p)
+{
+    const std::string name = p.filename().native();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return {};
+    return name.substr(dot + 1);
+}
+
+QString stemOf(const std::filesystem::path& p)
+{
+    const std::string name = p.filename().native();
+    const std::size_t dot = name.rfind('.');
+    return QFile::decodeName(QByteArray::fromStdString(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)));
+}
+
+// Words: maximal runs of Unicode letters and numbers.
+QStringList words(const QString& text)
+{
+    QStringList out;
+    QString cur;
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isLetterOrNumber(c)) {
+            cur += QString::fromUcs4(&c, 1);
+        } else if (!cur.isEmpty()) {
+            out << cur;
+            cur.clear();
+        }
+    }
+    if (!cur.isEmpty())
+        out << cur;
+    return out;
+}
+
+enum class LaunchKind { propertyList, desktopEntry };
+
+struct LaunchFolder {
+    std::filesystem::path path;
+    LaunchKind kind;
+};
+
+struct Found {
+    std::vector<ScanItem> known, review;
+};
+
+ScanItem finding(const QString& name, const QString& detail, const std::filesystem::path& path, bool preselected,
+                 ScanContext& context)
+{
+    ScanItem item;
+    item.name = name;
+    item.detail = detail;
+    item.paths = {path};
+    item.size = FS::walk(path, context);
+    item.mode = RemovalMode::trash;
+    item.preselected = preselected;
+    return item;
+}
+
+} // namespace
+
+const QSet<QString>& knownAdware()
+{
+    static const QSet<QString> set{
+        "genieo",      "vsearch",     "searchmine", "pirrit",      "conduit",     "spigot",
+        "bundlore",    "mughthesec",  "installmac", "trovi",       "operatormac", "adload",
+        "shlayer",     "crossrider",  "downlite",   "chilltab",    "weknow",      "searchbaron",
+        "smokyashan",  "mybrowserassistant", "tapufind", "advancedmaccleaner", "macautofixer", "mykotlerino",
+    };
+    return set;
+}
+
+std::optional<Inspection> inspect(const QVariantMap& plist, const QString& label)
+{
+    QStringList arguments;
+    const QVariant rawArgs = plist.value(QStringLiteral("ProgramArguments"));
+    if (rawArgs.typeId() == QMetaType::QVariantList || rawArgs.typeId() == QMetaType::QStringList) {
+        const QVariantList list = rawArgs.toList();
+        bool allStrings = true;
+        for (const QVariant& v : list)
+            allStrings = allStrings && v.typeId() == QMetaType::QString;
+        if (allStrings)
+            for (const QVariant& v : list)
+                arguments << v.toString();
+    }
+    QString program;
+    const QVariant rawProgram = plist.value(QStringLiteral("Program"));
+    if (rawProgram.typeId() == QMetaType::QString)
+        program = rawProgram.toString();
+    else if (!arguments.isEmpty())
+        program = arguments.first();
+
+    for (const QString& word : words((label + QLatin1Char(' ') + program).toLower()))
+        if (knownAdware().contains(word))
+            return Inspection{QStringLiteral("Trùng tên adware đã biết: ") + word, true};
+
+    const QString command = arguments.join(QLatin1Char(' ')).toLower();
+    if (command.contains(QLatin1String("curl")) || command.contains(QLatin1String("base64"))) {
+        for (const char* pipe : {"| sh", "|sh", "| bash", "|bash", "eval"})
+            if (command.contains(QLatin1String(pipe)))
+                return Inspection{QStringLiteral("Tải và chạy mã từ xa khi khởi động"), false};
+    }
+
+    if (!program.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    const QString lower = program.toLower();
+    for (const char* temp : {"/tmp/", "/private/tmp/", "/var/tmp/", "/users/shared/"})
+        if (lower.startsWith(QLatin1String(temp)))
+            return Inspection{QStringLiteral("Chạy từ thư mục tạm: ") + program, false};
+
+    const std::filesystem::path path(QFile::encodeName(program).toStdString());
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (Platform::checkCodeSignature(path) == Platform::CodeSignature::modified)
+            return Inspection{QStringLiteral("Chữ ký số đã bị sửa đổi: ") + program, false};
+        return std::nullopt;
+    }
+    if (errno == EACCES || errno == EPERM)
+        return std::nullopt;
+    return Inspection{QStringLiteral("Chương trình không còn tồn tại: ") + program, false};
+}
+
+QVariantMap launchDictionary(const DesktopEntry& entry)
+{
+    QVariantList args;
+    for (const QString& a : DesktopEntry::execArguments(entry.value(QStringLiteral("Exec")).value_or(QString())))
+        args << a;
+    return {{QStringLiteral("ProgramArguments"), args}};
+}
+
+ScanOutcome threats(ScanContext& context)
+{
+    const Platform::HomeLayout layout = HomeRoots::current();
+    std::vector<LaunchFolder> folders;
+    // A freedesktop home starts its programs at login from XDG autostart entries.
+    folders.push_back({layout.launchAgents, layout.style == Platform::HomeStyle::freedesktop
+                                                ? LaunchKind::desktopEntry
+                                                : LaunchKind::propertyList});
+    if (!Env::testHome()) {
+        folders.push_back({"/Library/LaunchAgents", LaunchKind::propertyList});
+        folders.push_back({"/Library/LaunchDaemons", LaunchKind::propertyList});
+    }
+
+    Found found;
+    bool stopped = false;
+    for (const LaunchFolder& folder : folders) {
+        for (const auto& entry : listFolder(folder.path)) {
+            const bool desktop = folder.kind == LaunchKind::desktopEntry;
+            if (extensionOf(entry) != (desktop ? "desktop" : "plist"))
+                continue;
+            if (context.isCancelled()) {
+                stopped = true;
+                break;
+            }
+            context.setPath(pathText(entry));
+
+            QVariantMap plist;
+            QString label = stemOf(entry);
+            if (desktop) {
+                // Regular files only, with a size limit: a FIFO or a link to a device is passed over.
+                const auto e = DesktopEntry::read(entry);
+                if (!e || e->boolean(QStringLiteral("Hidden"), false))
+                    continue;   // unreadable, or deleted by the user
+                plist = launchDictionary(*e);
+            } else {
+                const auto v = PropertyList::read(entry);
+                if (!v || v->typeId() != QMetaType::QVariantMap)
+                    continue;
+                plist = v->toMap();
+                const QVariant l = plist.value(QStringLiteral("Label"));
+                if (l.typeId() == QMetaType::QString)
+                    label = l.toString();
+            }
+            if (label.startsWith(QLatin1String("com.apple.")))
+                continue;
+            const auto verdict = inspect(plist, label);
+            if (!verdict)
+                continue;
+            (verdict->known ? found.known : found.review)
+                .push_back(finding(label, verdict->reason, entry, verdict->known, context));
+        }
+        if (stopped)
+            break;
+    }
+
+    for (const auto& entry : listFolder(layout.applicationSupport)) {
+        const QString name = QFile::decodeName(QByteArray::fromStdString(entry.filename().native()));
+        if (knownAdware().contains(name.toLower()))
+            found.known.push_back(
+                finding(name, QStringLiteral("Thư mục trùng tên adware đã biết"), entry, true, context));
+    }
+
+    ScanOutcome outcome;
+    if (!found.known.empty())
+        outcome.categories.push_back({QStringLiteral("known"), QStringLiteral("Adware đã biết"),
+                                      QStringLiteral("Nên gỡ bỏ."), QStringLiteral("exclamationmark.shield.fill"),
+                                      std::move(found.known), false});
+    if (!found.review.empty())
+        outcome.categories.push_back({QStringLiteral("review"), QStringLiteral("Cần xem lại"),
+                                      QStringLiteral("Không hẳn là độc hại. Chỉ gỡ nếu bạn không nhận ra."),
+                                      QStringLiteral("questionmark.circle.fill"), std::move(found.review), false});
+    outcome.needsFullDiskAccess = false;
+    return outcome;
+}
+
 } // namespace kelvra::Scanners

@@ -1,3 +1,4 @@
+#include "engine/HomeRoots.h"
 #include "engine/scanners/ContentDigest.h"
 #include "engine/scanners/Scanners.h"
 #include "support/FakeHome.h"
@@ -60,8 +61,9 @@ TEST(Duplicates, PairAcrossFoldersOldestFirst)
     FakeHome h;
     const auto a = h.file("Downloads/copy.bin", 2 * MB);
     const auto b = copy(h, a, "Documents/Old/report.bin");
+    const QDateTime older = daysAgo(20);
     h.setTimes(a, daysAgo(10));
-    h.setTimes(b, daysAgo(20));
+    h.setTimes(b, older);
     h.file("Documents/other.bin", 2 * MB);   // same size, other contents
 
     ScanContext ctx;
@@ -83,7 +85,7 @@ TEST(Duplicates, PairAcrossFoldersOldestFirst)
         EXPECT_EQ(i.size, allocated(a));
         ASSERT_TRUE(i.date);
     }
-    EXPECT_EQ(c.items[0].date->toSecsSinceEpoch(), daysAgo(20).toSecsSinceEpoch());
+    EXPECT_EQ(c.items[0].date->toSecsSinceEpoch(), older.toSecsSinceEpoch());
     EXPECT_EQ(ctx.bytes(), allocated(a));
     EXPECT_FALSE(out.needsFullDiskAccess);
 }
@@ -119,8 +121,9 @@ TEST(Duplicates, ExcludedPlacesAndHiddenFiles)
         copy(h, src, rel);
     const auto hidden = copy(h, src, "Movies/.hidden.bin");
     const auto visible = copy(h, src, "Movies/Clips/visible.bin");
-    h.setTimes(hidden, daysAgo(5));
-    h.setTimes(visible, daysAgo(5));
+    const QDateTime same = daysAgo(5);
+    h.setTimes(hidden, same);
+    h.setTimes(visible, same);
 
     ScanContext ctx;
     const ScanOutcome out = Scanners::duplicates(ctx);
@@ -205,4 +208,22 @@ TEST(Digest, KnownValuesLimitsAndRefusals)
     ScanContext cancelled;
     cancelled.cancel();
     EXPECT_FALSE(Scanners::digest(abc, std::nullopt, cancelled));
+}
+
+TEST(Duplicates, FreedesktopHomeSearchesTheUserDirs)
+{
+    FakeHome h;
+    HomeRoots::setStyleForTesting(Platform::HomeStyle::freedesktop);
+    h.file(".config/user-dirs.dirs", std::string("XDG_DOCUMENTS_DIR=\"$HOME/Tài liệu\"\n"));
+    const auto a = h.file("Videos/a.bin", 2 * MB);
+    const auto b = copy(h, a, "Tài liệu/b.bin");
+    copy(h, a, "Movies/c.bin");      // not a user dir here
+    copy(h, a, "Documents/d.bin");   // replaced by the configured folder
+    ScanContext ctx;
+    const ScanOutcome out = Scanners::duplicates(ctx);
+    HomeRoots::setStyleForTesting(std::nullopt);
+    ASSERT_EQ(out.categories.size(), 1u);
+    auto got = paths(out.categories[0]);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<fs::path>{b, a}));
 }
