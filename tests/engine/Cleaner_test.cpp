@@ -440,3 +440,19 @@ TEST_F(Cleaning, FolderSwappedForALinkAfterTheCheck)
     EXPECT_EQ(readAll(key), "secret");
     EXPECT_TRUE(present(h / ".ssh"));
 }
+
+// Cancelling during an item lets that item finish, all its paths included, and stops there.
+TEST_F(Cleaning, CancelledDuringARunFinishesTheCurrentItem)
+{
+    const auto a1 = h.file("Downloads/a1", 4000);
+    const auto a2 = h.file("Downloads/a2", 4000);
+    const auto b = h.file("Downloads/b", 4000);
+    Cleaner::setBeforeRemovalForTesting([&](const fs::path&) { ctx.cancel(); });
+    const auto r = clean({item("a", {a1, a2}), item("b", {b})});
+    Cleaner::setBeforeRemovalForTesting({});
+    EXPECT_FALSE(present(a1));
+    EXPECT_FALSE(present(a2));
+    EXPECT_TRUE(present(b));
+    EXPECT_EQ(r.removed, QSet<QString>{pathText(a1)});
+    EXPECT_EQ(ctx.currentPath(), "a");
+}
