@@ -12,12 +12,13 @@
 using namespace kelvra;
 
 int indexCommand(const char* path);   // IndexCommand.cpp
+int statsCommand(int argc, char** argv);   // StatsCommand.cpp
 
 namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: kelvra-bench measure PATH... | scan MODULE | index PATH\n");
+    std::fprintf(stderr, "usage: kelvra-bench measure PATH... | scan MODULE | index PATH | stats [COUNT]\n");
     return 2;
 }
 
@@ -88,5 +89,7 @@ int main(int argc, char** argv)
             return usage();
         return indexCommand(argv[2]);
     }
+    if (cmd == "stats")
+        return statsCommand(argc, argv);
     return usage();
 }

@@ -1,6 +1,292 @@
-// Placeholder until the cleaner lands: removes nothing.
 #include "engine/Cleaner.h"
 
+#include "engine/Env.h"
+#include "engine/FS.h"
+#include "engine/SafetyGuard.h"
+#include "engine/Shell.h"
+#include "platform/RunningApplications.h"
+#include "platform/Trash.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace kelvra::Cleaner {
-CleanReport clean(const std::vector<ScanItem>&, ScanContext&, bool) { return {}; }
+namespace {
+
+const QString runningText = QStringLiteral("Ứng dụng đang chạy, hãy thoát rồi thử lại");
+const QString outsideText = QStringLiteral("Ngoài thư mục kiểm thử");
+
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(Fd&& o) noexcept : fd(o.fd) { o.fd = -1; }
+    Fd& operator=(Fd&& o) noexcept { std::swap(fd, o.fd); return *this; }
+    ~Fd() { if (fd >= 0) ::close(fd); }
+};
+
+// The folder holding a judged path, opened one component at a time without following any
+// link, and the entry's name in it.
+struct Parent {
+    Fd dir;
+    std::string name;
+    int error = 0;
+};
+
+Parent openParent(const std::filesystem::path& judged)
+{
+    Parent p;
+    p.name = judged.filename().native();
+    if (!judged.is_absolute()) {
+        p.error = EINVAL;   // the guard refuses it
+        return p;
+    }
+    p.dir = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (p.dir.fd < 0) {
+        p.error = errno;
+        return p;
+    }
+    for (const auto& comp : judged.parent_path().relative_path()) {
+        // O_PATH: folders we may only pass through (mode 711) can still be held.
+        Fd next(::openat(p.dir.fd, comp.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.fd < 0) {
+            p.error = errno;
+            return p;
+        }
+        p.dir = std::move(next);
+    }
+    return p;
+}
+
+// Opens a child folder for deletion: never through a link, never onto another mount
+// (bind mounts of the same device included, where openat2 is there to tell).
+int openChildDir(int dirFd, const char* name, dev_t dev)
+{
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS;
+    int fd = int(::syscall(SYS_openat2, dirFd, name, &how, sizeof how));
+    if (fd < 0 && errno == ENOSYS)
+        fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_dev != dev) {
+        ::close(fd);
+        errno = EXDEV;
+        return -1;
+    }
+    return fd;
+}
+
+// Deletes everything inside the open folder fd; keeps going after errors and remembers the
+// first one.
+void removeContents(int fd, dev_t dev, int& firstError)
+{
+    auto note = [&](int e) { if (!firstError) firstError = e; };
+    std::vector<std::string> names;
+    {
+        const int dupFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        DIR* d = dupFd >= 0 ? ::fdopendir(dupFd) : nullptr;
+        if (!d) {
+            note(errno);
+            if (dupFd >= 0)
+                ::close(dupFd);
+            return;
+        }
+        while (const dirent* e = ::readdir(d)) {
+            const char* n = e->d_name;
+            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+                continue;
+            names.emplace_back(n);
+        }
+        ::closedir(d);
+    }
+    for (const std::string& name : names) {
+        struct stat st;
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                note(errno);
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            Fd child(openChildDir(fd, name.c_str(), dev));
+            if (child.fd < 0) {
+                note(errno);
+                continue;
+            }
+            removeContents(child.fd, dev, firstError);
+            if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+                note(errno);
+        } else if (::unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
+            note(errno);
+        }
+    }
+}
+
+int removeEntry(int dirFd, const std::string& name, const struct stat& st)
+{
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(dirFd, name.c_str(), 0) == 0 ? 0 : errno;
+    struct stat parent;
+    if (::fstat(dirFd, &parent) != 0)
+        return errno;
+    Fd dir(openChildDir(dirFd, name.c_str(), parent.st_dev));
+    if (dir.fd < 0)
+        return errno;
+    int first = 0;
+    removeContents(dir.fd, parent.st_dev, first);
+    if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0 && !first)
+        first = errno;
+    return first;
+}
+
+int desktopTrash(int dirFd, const std::string& name, const std::filesystem::path& path,
+                 bool finderFallback, const std::filesystem::path& homeTrash)
+{
+    const int error = Platform::moveToTrash(dirFd, name, path, homeTrash);
+    if (error == 0 || !finderFallback)
+        return error;
+    // The file manager gets the path as one argument, never inside a script.
+    if (const auto cmd = Platform::fileManagerTrashCommand(path))
+        if (Shell::runBytes(cmd->program, cmd->arguments).status == 0)
+            return 0;
+    return error;
+}
+
+int moveToTrash(int dirFd, const std::string& name, const std::filesystem::path& path, bool finderFallback)
+{
+    if (Env::isTestMode())
+        return Platform::moveIntoFolder(dirFd, name, Env::home() / ".Trash");
+    return desktopTrash(dirFd, name, path, finderFallback, Platform::homeTrash());
+}
+
+// Allocated size of the entry name in dirFd, reached through the descriptor so that it is
+// the entry about to be removed, not whatever the path text leads to by now.
+std::int64_t measure(int dirFd, const std::string& name, const std::filesystem::path& judged)
+{
+    ScanContext own;
+    static const bool haveProc = ::access("/proc/self/fd", X_OK) == 0;
+    if (!haveProc)
+        return FS::walk(judged, own);
+    return FS::walk("/proc/self/fd/" + std::to_string(dirFd) + "/" + name, own);
+}
+
+bool exists(int dirFd, const std::string& name)
+{
+    struct stat st;
+    return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+} // namespace
+
+QString describe(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Không đủ quyền (macOS hoặc quản trị viên đang bảo vệ mục này)");
+    case ENOENT: return QStringLiteral("Không tìm thấy tệp hoặc thư mục");
+    case EROFS: return QStringLiteral("Ổ đĩa chỉ cho phép đọc");
+    case EBUSY: return QStringLiteral("Mục đang được sử dụng");
+    case ENOSPC: return QStringLiteral("Ổ đĩa đã đầy");
+    case EXDEV: return QStringLiteral("Mục nằm trên một ổ đĩa khác");
+    case ELOOP: return QStringLiteral("Đường dẫn chứa liên kết tượng trưng");
+    case ENOTDIR: return QStringLiteral("Một phần của đường dẫn không phải là thư mục");
+    case ENOTEMPTY: return QStringLiteral("Thư mục không trống");
+    case ENAMETOOLONG: return QStringLiteral("Tên quá dài");
+    case EIO: return QStringLiteral("Lỗi đọc ghi trên ổ đĩa");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("Quá nhiều tệp đang mở");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+int moveToDesktopTrash(const std::filesystem::path& path, bool finderFallback,
+                       const std::filesystem::path& homeTrash)
+{
+    const auto judged = SafetyGuard::judgedPath(path);
+    const Parent parent = openParent(judged);
+    if (parent.error)
+        return parent.error;
+    return desktopTrash(parent.dir.fd, parent.name, judged, finderFallback, homeTrash);
+}
+
+CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, bool finderFallback)
+{
+    QSet<QString> running;
+    for (const auto& app : Platform::runningApplications())
+        if (app.bundleIdentifier)
+            running.insert(*app.bundleIdentifier);
+
+    CleanReport report;
+    for (const ScanItem& item : items) {
+        if (context.isCancelled())
+            break;
+        context.setPath(item.name);
+        if (item.requiresQuit && running.contains(*item.requiresQuit)) {
+            report.failures.push_back({QUuid::createUuid(), item.name, runningText});
+            continue;
+        }
+        // Nothing was removed, so nothing is reported as removed.
+        if (item.paths.empty())
+            continue;
+
+        bool failed = false;
+        auto fail = [&](const QString& reason) {
+            report.failures.push_back({QUuid::createUuid(), item.name, reason});
+            failed = true;
+        };
+        for (const auto& url : item.paths) {
+            const auto judged = SafetyGuard::judgedPath(url);
+            Parent parent = openParent(judged);
+            struct stat st;
+            if (!parent.error && !parent.name.empty()
+                && ::fstatat(parent.dir.fd, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                parent.error = errno;
+            if (parent.error == ENOENT)
+                continue;   // gone since the scan: neither a failure nor any size
+            if (Env::testHomeIsUnsafe()) {
+                fail(outsideText);
+                continue;
+            }
+            if (auto refusal = SafetyGuard::refusal(judged, Env::home(), Env::isTestMode())) {
+                fail(*refusal);
+                continue;
+            }
+            if (parent.error) {
+                fail(describe(parent.error));
+                continue;
+            }
+
+            const std::int64_t before = measure(parent.dir.fd, parent.name, judged);
+            const int error = item.mode == RemovalMode::trash
+                ? moveToTrash(parent.dir.fd, parent.name, judged, finderFallback)
+                : removeEntry(parent.dir.fd, parent.name, st);
+            if (error)
+                fail(describe(error));
+            const std::int64_t after =
+                exists(parent.dir.fd, parent.name) ? measure(parent.dir.fd, parent.name, judged) : 0;
+            const std::int64_t delta = std::max<std::int64_t>(before - after, 0);
+            if (item.mode == RemovalMode::trash)
+                report.trashed += delta;
+            else
+                report.freed += delta;
+            context.addBytes(delta);
+        }
+        if (!failed)
+            report.removed.insert(item.id());
+    }
+    return report;
+}
+
 } // namespace kelvra::Cleaner

@@ -6,11 +6,29 @@
 #include "engine/ScanContext.h"
 #include "engine/ScanItem.h"
 
+#include <filesystem>
+
 namespace kelvra::Cleaner {
 
 // Blocking; run on a background thread. Items are handled in order; cancellation is
 // noticed between items. finderFallback lets a failed move to the Trash be retried through
 // the desktop's own file manager.
+//
+// Each path is removed as the protected-path guard judged it (SafetyGuard::judgedPath),
+// relative to its parent folder opened without following links, so a folder swapped for a
+// link after the check changes nothing; a deletion never follows a link and never enters
+// another file system. A path that no longer exists is skipped; one that cannot be
+// examined for another reason is a failure. An item without paths is neither removed nor
+// failed. With an unusable test home (Env::testHomeIsUnsafe) every path is refused.
 CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, bool finderFallback);
+
+// The Vietnamese reason for a removal that failed with errno `error`.
+QString describe(int error);
+
+// The desktop Trash step on its own: the freedesktop Trash rooted at homeTrash, then, with
+// finderFallback, the file manager. 0, or the errno of the first try. clean() uses it
+// outside test mode with Platform::homeTrash(); tests pass a folder of their own.
+int moveToDesktopTrash(const std::filesystem::path& path, bool finderFallback,
+                       const std::filesystem::path& homeTrash);
 
 } // namespace kelvra::Cleaner

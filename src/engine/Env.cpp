@@ -52,7 +52,8 @@ bool testHomeIsUnsafe()
     const auto& t = current().testHome;
     if (!t)
         return false;
-    return t->empty() || !t->is_absolute() || t->native() == "/";
+    // "/tmp/.." or "/./" confine nothing either.
+    return t->empty() || !t->is_absolute() || t->lexically_normal().relative_path().empty();
 }
 
 bool hasFullDiskAccess()

@@ -99,6 +99,10 @@ private:
         // Deep trees would run out of descriptors: below this depth children are opened by
         // their full path instead of relative to a held descriptor.
         const bool holdFd = level < 128;
+        if (!holdFd) {
+            ::close(fd);   // the names are read; keeping it open would hold one per level
+            fd = -1;
+        }
         const std::size_t base = path_.size();
         for (const std::string& name : names) {
             if (stopped_)
@@ -139,7 +143,8 @@ private:
                     visit_(entry(cst, false));
             }
         }
-        ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         path_.resize(base);
         if (stopped_)
             return own + sum;

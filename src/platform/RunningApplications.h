@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kelvra::Platform {
@@ -27,6 +28,10 @@ struct RunningApplication {
 
 // A snapshot taken now. Safe from any thread.
 std::vector<RunningApplication> runningApplications();
+
+// The bundle identifier by which a process with this executable file name (or command name)
+// is known, nullopt for a process that is no known application.
+std::optional<QString> knownBundleIdentifier(const std::string& executable);
 
 // Tests only: replace the snapshot's source (an empty function restores the real one).
 void setRunningApplicationsSourceForTesting(std::function<std::vector<RunningApplication>()> source);

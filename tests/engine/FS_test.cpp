@@ -185,7 +185,7 @@ TEST(Env, TestHomeTakesOver)
 
 TEST(Env, UnsafeTestHomes)
 {
-    for (const char* v : {"", "relative/dir", "/", "//"}) {
+    for (const char* v : {"", "relative/dir", "/", "//", "/tmp/..", "/./"}) {
         qputenv("KELVRA_HOME", v);
         Env::reloadForTesting();
         EXPECT_TRUE(Env::isTestMode()) << v;

@@ -38,6 +38,8 @@ FakeHome::~FakeHome()
         if (!it->is_symlink(ec) && it->is_directory(ec))
             ::chmod(it->path().c_str(), 0700);
     }
+    // QTemporaryDir removes through QString and leaves names that are not UTF-8 behind.
+    std::filesystem::remove_all(tmp_.path().toStdString(), ec);
 }
 
 std::filesystem::path FakeHome::full(const std::filesystem::path& relOrAbs) const

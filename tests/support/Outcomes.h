@@ -1,9 +1,12 @@
 #pragma once
 // Small readers for scan outcomes in scanner tests.
 
+#include "engine/SafetyGuard.h"
 #include "engine/ScanCategory.h"
 
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <sys/types.h>
@@ -55,6 +58,15 @@ inline std::int64_t totalSize(const ScanOutcome& o)
         for (const auto& i : c.items)
             sum += i.size;
     return sum;
+}
+
+// The guard lets the cleaner remove every path of every item of the outcome.
+inline void expectRemovable(const ScanOutcome& o, const std::filesystem::path& home)
+{
+    for (const auto& c : o.categories)
+        for (const auto& i : c.items)
+            for (const auto& p : i.paths)
+                EXPECT_FALSE(SafetyGuard::refusal(p, home, true)) << p;
 }
 
 // Runs fn without the administrator's right to ignore permissions: as is when the tests do

@@ -1,6 +1,77 @@
-// Placeholder until this scanner lands: finds nothing.
+// Extensions: add-ons installed for this user only, one category per kind, moved to the Trash
+// when removed. Add-ons installed for all users are not looked at.
 #include "engine/scanners/Scanners.h"
 
+#include "engine/HomeRoots.h"
+#include "engine/scanners/HomeListing.h"
+#include "engine/scanners/ScannerRoutines.h"
+
+#include <array>
+
 namespace kelvra::Scanners {
-ScanOutcome extensions(ScanContext&) { return {}; }
+namespace {
+
+using Path = std::filesystem::path;
+using Platform::HomeLayout;
+
+struct Kind {
+    const char* id;   // the folder below Library in a bundle-style home
+    Path HomeLayout::*folder;
+    const char* title;
+    const char* symbol;
+};
+
+const std::array<Kind, 10> kinds{{
+    {"PreferencePanes", &HomeLayout::preferencePanes, "Bảng cài đặt", "switch.2"},
+    {"QuickLook", &HomeLayout::quickLook, "Plug-in Quick Look", "eye.fill"},
+    {"Spotlight", &HomeLayout::spotlight, "Plug-in Spotlight", "magnifyingglass"},
+    {"Screen Savers", &HomeLayout::screenSavers, "Trình bảo vệ màn hình", "sparkles.tv.fill"},
+    {"Services", &HomeLayout::services, "Dịch vụ và Quick Action", "gearshape.2.fill"},
+    {"Input Methods", &HomeLayout::inputMethods, "Bộ gõ", "keyboard.fill"},
+    {"Internet Plug-Ins", &HomeLayout::internetPlugIns, "Plug-in Internet", "network"},
+    {"Audio/Plug-Ins/Components", &HomeLayout::audioComponents, "Plug-in âm thanh AU", "waveform"},
+    {"Audio/Plug-Ins/VST", &HomeLayout::vstPlugIns, "Plug-in âm thanh VST", "waveform"},
+    {"Audio/Plug-Ins/VST3", &HomeLayout::vst3PlugIns, "Plug-in âm thanh VST3", "waveform"},
+}};
+
+ScanItem addOn(const Path& p, std::int64_t size)
+{
+    ScanItem item;
+    item.name = fileName(p.stem());
+    item.detail = fileName(p);
+    item.paths = {p};
+    item.size = size;
+    item.mode = RemovalMode::trash;
+    item.preselected = false;
+    return item;
+}
+
+} // namespace
+
+ScanOutcome extensions(ScanContext& context)
+{
+    const HomeLayout layout = HomeRoots::current();
+    ScanOutcome outcome;
+    for (const auto& kind : kinds) {
+        std::vector<Path> entries;
+        for (auto& e : list(layout.*kind.folder)) {
+            const std::string name = e.filename().native();
+            if (name.starts_with('.') || name == "Icon\r")
+                continue;
+            entries.push_back(std::move(e));
+        }
+        auto items = sized(entries, context, 1, addOn);
+        if (items.empty())
+            continue;
+        ScanCategory c;
+        c.id = QString::fromUtf8(kind.id);
+        c.title = QString::fromUtf8(kind.title);
+        c.detail = QStringLiteral("Cài cho riêng tài khoản của bạn. Gỡ sẽ chuyển vào Thùng rác.");
+        c.symbol = QString::fromUtf8(kind.symbol);
+        c.items = std::move(items);
+        outcome.categories.push_back(std::move(c));
+    }
+    return outcome;
+}
+
 } // namespace kelvra::Scanners

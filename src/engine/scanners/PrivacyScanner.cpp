@@ -1,6 +1,159 @@
-// Placeholder until this scanner lands: finds nothing.
+// Privacy: browsing history, sessions and cookies of the browsers, and the recent-item lists.
+// Nothing is preselected; every browser item names its browser, so the cleaner leaves a live
+// database (with its -wal and -shm files) alone while that browser runs.
 #include "engine/scanners/Scanners.h"
 
+#include "engine/Env.h"
+#include "engine/FS.h"
+#include "engine/HomeRoots.h"
+#include "engine/scanners/HomeListing.h"
+
+#include <array>
+
 namespace kelvra::Scanners {
-ScanOutcome privacy(ScanContext&) { return {}; }
+namespace {
+
+using Path = std::filesystem::path;
+using Platform::HomeLayout;
+
+struct Browser {
+    const char* name;
+    Path HomeLayout::*profiles;
+    const char* bundleId;
+};
+
+const std::array<Browser, 4> chromiumBrowsers{{
+    {"Google Chrome", &HomeLayout::chromeProfiles, "com.google.Chrome"},
+    {"Microsoft Edge", &HomeLayout::edgeProfiles, "com.microsoft.edgemac"},
+    {"Brave", &HomeLayout::braveProfiles, "com.brave.Browser"},
+    {"Cốc Cốc", &HomeLayout::coccocProfiles, "com.coccoc.Coccoc"},
+}};
+
+const QString quitFirst = QStringLiteral("Hãy thoát trình duyệt trước khi dọn.");
+const QString loggedOut = QStringLiteral("Bạn sẽ bị đăng xuất khỏi các trang web");
+
+std::vector<Path> withCompanions(const Path& base)
+{
+    std::vector<Path> out{base};
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        Path p = base;
+        p += suffix;
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// A candidate counts when the entry itself exists and does not lie behind a link out of
+// the home.
+bool counts(const Path& p)
+{
+    return present(p) && insideHome(p);
+}
+
+// The item for the present candidates, or nothing when none is present.
+std::optional<ScanItem> finding(const std::vector<Path>& candidates, QString name, QString detail,
+                                std::optional<QString> requiresQuit, ScanContext& context)
+{
+    ScanItem item;
+    for (const auto& p : candidates)
+        if (counts(p)) {
+            item.size += FS::walk(p, context);
+            item.paths.push_back(p);
+        }
+    if (item.paths.empty())
+        return std::nullopt;
+    item.name = std::move(name);
+    item.detail = std::move(detail);
+    item.mode = RemovalMode::delete_;
+    item.preselected = false;
+    item.requiresQuit = std::move(requiresQuit);
+    return item;
+}
+
+ScanCategory category(QString id, QString title, QString detail, QString symbol, std::vector<ScanItem> items)
+{
+    ScanCategory c;
+    c.id = std::move(id);
+    c.title = std::move(title);
+    c.detail = std::move(detail);
+    c.symbol = std::move(symbol);
+    c.items = std::move(items);
+    return c;
+}
+
+std::vector<ScanItem> chromiumItems(const Browser& browser, const HomeLayout& layout, ScanContext& context)
+{
+    std::vector<Path> profiles;
+    for (const auto& entry : list(layout.*browser.profiles))
+        if (present(entry / "Preferences"))
+            profiles.push_back(entry);
+    const QString id = QString::fromUtf8(browser.bundleId);
+    std::vector<ScanItem> items;
+    for (const auto& profile : profiles) {
+        const QString suffix = profiles.size() == 1 ? QString() : QStringLiteral(" (") + fileName(profile) + u')';
+        std::vector<Path> cookies = withCompanions(profile / "Cookies");
+        for (auto& p : withCompanions(profile / "Network/Cookies"))
+            cookies.push_back(std::move(p));
+        for (auto found : {finding(withCompanions(profile / "History"), QStringLiteral("Lịch sử duyệt web") + suffix,
+                                   QStringLiteral("Gồm cả lịch sử tải xuống"), id, context),
+                           finding({profile / "Sessions"}, QStringLiteral("Phiên và thẻ đã mở") + suffix,
+                                   QStringLiteral("Không khôi phục được các thẻ cũ"), id, context),
+                           finding(cookies, QStringLiteral("Cookie") + suffix, loggedOut, id, context)})
+            if (found)
+                items.push_back(std::move(*found));
+    }
+    return items;
+}
+
+} // namespace
+
+ScanOutcome privacy(ScanContext& context)
+{
+    const HomeLayout layout = HomeRoots::current();
+    ScanOutcome outcome;
+
+    for (const auto& browser : chromiumBrowsers) {
+        auto items = chromiumItems(browser, layout, context);
+        if (!items.empty())
+            outcome.categories.push_back(category(QString::fromUtf8(browser.bundleId), QString::fromUtf8(browser.name),
+                                                  quitFirst, QStringLiteral("globe"), std::move(items)));
+    }
+
+    std::vector<ScanItem> firefox;
+    for (const auto& profile : list(layout.firefoxProfiles))
+        if (auto found = finding(withCompanions(profile / "cookies.sqlite"),
+                                 QStringLiteral("Cookie (") + fileName(profile) + u')', loggedOut,
+                                 QStringLiteral("org.mozilla.firefox"), context))
+            firefox.push_back(std::move(*found));
+    if (!firefox.empty())
+        outcome.categories.push_back(category(QStringLiteral("firefox"), QStringLiteral("Firefox"), quitFirst,
+                                              QStringLiteral("flame.fill"), std::move(firefox)));
+
+    const bool access = Env::hasFullDiskAccess();
+    if (access && !layout.safari.empty()) {
+        if (auto found = finding(withCompanions(layout.safari / "History.db"), QStringLiteral("Lịch sử duyệt web"),
+                                 QStringLiteral("Lịch sử Safari trên máy này"), QStringLiteral("com.apple.Safari"),
+                                 context))
+            outcome.categories.push_back(category(QStringLiteral("safari"), QStringLiteral("Safari"),
+                                                  QStringLiteral("Hãy thoát Safari trước khi dọn."),
+                                                  QStringLiteral("safari.fill"), {std::move(*found)}));
+    }
+
+    // Recent-item lists: the list files only, never the files they name.
+    std::vector<Path> lists;
+    for (const auto& entry : list(layout.recentItemsFolder))
+        if (fileName(entry).contains(QLatin1String("Recent")))
+            lists.push_back(entry);
+    for (const auto& file : layout.recentItemsFiles)
+        lists.push_back(file);
+    if (auto found = finding(lists, QStringLiteral("Danh sách mục gần đây"),
+                             QStringLiteral("Chỉ xoá danh sách, không xoá tệp"), std::nullopt, context))
+        outcome.categories.push_back(category(QStringLiteral("recents"), QStringLiteral("Mục gần đây"),
+                                              QStringLiteral("Danh sách tệp và ứng dụng vừa mở."),
+                                              QStringLiteral("clock.fill"), {std::move(*found)}));
+
+    outcome.needsFullDiskAccess = !access;
+    return outcome;
+}
+
 } // namespace kelvra::Scanners

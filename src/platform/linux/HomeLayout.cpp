@@ -1,6 +1,7 @@
 #include "platform/HomeLayout.h"
 
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace kelvra::Platform {
@@ -73,16 +74,18 @@ HomeLayout bundleLayout(const Path& home)
     return l;
 }
 
-// One folder from .config/user-dirs.dirs ("$HOME/Name" or an absolute path inside home);
-// anything else, or the home itself, leaves the default.
-Path userDir(const Path& home, const std::string& key, const Path& fallback)
+// The user folders that .config/user-dirs.dirs names inside the home ("$HOME/Name" or an
+// absolute path below home); anything else, and the home itself, is left out.
+std::map<std::string, Path> userDirs(const Path& home)
 {
+    std::map<std::string, Path> out;
     std::ifstream in(home / ".config/user-dirs.dirs");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(key + "=\"", 0) != 0 || line.size() < key.size() + 3 || line.back() != '"')
+        const auto eq = line.find("=\"");
+        if (line.rfind("XDG_", 0) != 0 || eq == std::string::npos || line.size() < eq + 3 || line.back() != '"')
             continue;
-        std::string value = line.substr(key.size() + 2, line.size() - key.size() - 3);
+        const std::string value = line.substr(eq + 2, line.size() - eq - 3);
         Path p;
         if (value.rfind("$HOME/", 0) == 0)
             p = home / value.substr(6);
@@ -90,17 +93,16 @@ Path userDir(const Path& home, const std::string& key, const Path& fallback)
             p = value;
         else
             continue;
-        p = p.lexically_normal();
-        std::string s = p.native();
+        std::string s = p.lexically_normal().native();
         while (s.size() > 1 && s.back() == '/')
             s.pop_back();
         p = s;
         const auto rel = p.lexically_relative(home);
         if (rel.empty() || rel == "." || *rel.begin() == "..")
             continue;
-        return p;
+        out.emplace(line.substr(0, eq), p);
     }
-    return fallback;
+    return out;
 }
 
 HomeLayout freedesktopLayout(const Path& home)
@@ -140,12 +142,17 @@ HomeLayout freedesktopLayout(const Path& home)
     l.npmCache = home / ".npm/_cacache";
     l.gradleCache = home / ".gradle/caches";
 
-    l.desktop = userDir(home, "XDG_DESKTOP_DIR", home / "Desktop");
-    l.documents = userDir(home, "XDG_DOCUMENTS_DIR", home / "Documents");
-    l.downloads = userDir(home, "XDG_DOWNLOAD_DIR", home / "Downloads");
-    l.pictures = userDir(home, "XDG_PICTURES_DIR", home / "Pictures");
-    l.movies = userDir(home, "XDG_VIDEOS_DIR", home / "Videos");
-    l.music = userDir(home, "XDG_MUSIC_DIR", home / "Music");
+    const auto dirs = userDirs(home);
+    const auto userDir = [&](const char* key, const char* fallback) {
+        const auto it = dirs.find(key);
+        return it != dirs.end() ? it->second : home / fallback;
+    };
+    l.desktop = userDir("XDG_DESKTOP_DIR", "Desktop");
+    l.documents = userDir("XDG_DOCUMENTS_DIR", "Documents");
+    l.downloads = userDir("XDG_DOWNLOAD_DIR", "Downloads");
+    l.pictures = userDir("XDG_PICTURES_DIR", "Pictures");
+    l.movies = userDir("XDG_VIDEOS_DIR", "Videos");
+    l.music = userDir("XDG_MUSIC_DIR", "Music");
 
     l.trash = share / "Trash/files";
     l.trashInfo = share / "Trash/info";

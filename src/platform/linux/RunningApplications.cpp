@@ -109,6 +109,14 @@ std::vector<RunningApplication> fromProc()
 
 } // namespace
 
+std::optional<QString> knownBundleIdentifier(const std::string& executable)
+{
+    for (const auto& k : knownApps)
+        if (executable == k.executable)
+            return QString::fromLatin1(k.bundleId);
+    return std::nullopt;
+}
+
 std::vector<RunningApplication> runningApplications()
 {
     std::function<std::vector<RunningApplication>()> source;

@@ -1,11 +1,15 @@
 #include "engine/BundleLookup.h"
+#include "engine/Env.h"
 #include "engine/HomeRoots.h"
+#include "engine/scanners/ScannerRoutines.h"
 #include "engine/scanners/Scanners.h"
 #include "platform/RunningApplications.h"
 #include "support/FakeHome.h"
 #include "support/Outcomes.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -41,6 +45,7 @@ protected:
         ScanContext ctx;
         auto o = Scanners::junk(ctx);
         EXPECT_EQ(ctx.bytes(), totalSize(o));
+        expectRemovable(o, Env::home());
         return o;
     }
     FakeHome h;
@@ -78,6 +83,17 @@ TEST_F(Junk, CacheEntriesLeaveOutToolSystemAppleHiddenAndOwnFolders)
     ASSERT_TRUE(dev);
     EXPECT_EQ(itemNames(dev), QStringList{"Cache Homebrew"});   // node-gyp is listed nowhere
     EXPECT_EQ(dev->items[0].paths, std::vector{h / "Library/Caches/Homebrew"});
+}
+
+TEST_F(Junk, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const std::string name = "bad\xff\xfename";
+    h.file(std::filesystem::path("Library/Caches") / name / "data", 200 * KB);
+    h.file(std::filesystem::path("Downloads") / (name + ".dmg"), 200 * KB);
+    const auto o = scan();
+    ASSERT_TRUE(category(o, "caches") && category(o, "installers"));
+    EXPECT_EQ(category(o, "caches")->items[0].paths[0].filename().native(), name);
+    EXPECT_EQ(category(o, "installers")->items[0].paths[0].filename().native(), name + ".dmg");
 }
 
 TEST_F(Junk, MinimumSizesAreInclusive)
@@ -164,6 +180,24 @@ TEST_F(Junk, DisplayNamesComeFromInstalledBundles)
     const auto o = scan();
     EXPECT_EQ(itemNames(category(o, "caches")), (QStringList{"Reader Pro (cache nội bộ)", "Reader Pro"}));
     EXPECT_EQ(itemNames(category(o, "logs")), QStringList{"Reader Pro"});
+}
+
+TEST_F(Junk, DisplayNameIsSafeFromManyThreads)
+{
+    h.file("Applications/Reader Pro.app/Contents/Info.plist",
+           std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
+                       "<string>com.example.Reader</string></dict></plist>"));
+    BundleLookup::resetForTesting();   // the first lookups race to build the table
+    std::vector<int> wrong(8, 0);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&wrong, t] {
+                for (int n = 0; n < 200; ++n)
+                    wrong[t] += Scanners::displayName("com.example.Reader") != QString("Reader Pro");
+            });
+    }
+    EXPECT_EQ(wrong, std::vector<int>(8, 0));
 }
 
 TEST_F(Junk, EqualSizesKeepSourceOrder)

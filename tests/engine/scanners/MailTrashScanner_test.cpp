@@ -54,6 +54,7 @@ TEST(MailScanner, OneItemPerAttachmentFolderLargestFirst)
     EXPECT_EQ(c->items[1].size, allocatedTree(h / mailDownloads / "A1B2"));
     expectAllDeletedAndPreselected(c);
     EXPECT_EQ(ctx.bytes(), totalSize(o));
+    expectRemovable(o, h.root());
     EXPECT_FALSE(o.needsFullDiskAccess);
 }
 
@@ -78,6 +79,7 @@ TEST(TrashScanner, EntriesOfTheTrash)
     EXPECT_EQ(item(c, "Folder")->detail, QString("Xoá vĩnh viễn"));
     expectAllDeletedAndPreselected(c);
     EXPECT_EQ(ctx.bytes(), totalSize(o));
+    expectRemovable(o, h.root());
     EXPECT_FALSE(o.needsFullDiskAccess);
 }
 
@@ -140,6 +142,7 @@ TEST(TrashScanner, FreedesktopTrashTakesEachEntrysRecordAlong)
     EXPECT_EQ(item(c, "notes.txt")->paths,
               (std::vector{h / ".local/share/Trash/files/notes.txt", h / ".local/share/Trash/info/notes.txt.trashinfo"}));
     EXPECT_EQ(item(c, "orphan")->paths, std::vector{h / ".local/share/Trash/files/orphan"});
+    expectRemovable(o, h.root());
 }
 
 TEST(MailTrashScanners, CancelledScanGivesNothing)

@@ -1,0 +1,40 @@
+#pragma once
+// Moving files to a Trash. Every move is a rename of an entry relative to an open folder,
+// so what moves is exactly the entry the caller looked at, never what a path resolves to
+// later. Results are errno values (0 on success), so the caller can word the right reason.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvra::Platform {
+
+// Moves entry `name` of the open folder dirFd into `folder` as "<UUID>-<name>" (UUID in
+// upper case), creating `folder` and its parents when missing. Used for a test home's
+// .Trash; `folder` must be on the same file system.
+int moveIntoFolder(int dirFd, const std::string& name, const std::filesystem::path& folder);
+
+// The user's freedesktop home Trash: $XDG_DATA_HOME/Trash, else ~/.local/share/Trash.
+std::filesystem::path homeTrash();
+
+// Moves entry `name` of dirFd, whose full path is `path`, to the freedesktop Trash: into
+// `homeTrash` when the entry is on its file system, otherwise into $topdir/.Trash/$uid or
+// $topdir/.Trash-$uid of the entry's own file system. The .trashinfo record is written
+// first and removed again when the move fails.
+int moveToTrash(int dirFd, const std::string& name, const std::filesystem::path& path,
+                const std::filesystem::path& homeTrash);
+
+// The desktop file manager's own way of trashing `path` (gio trash), for a second try
+// when moveToTrash failed; nullopt where there is none. The path is one argument.
+struct Command {
+    std::string program;
+    std::vector<std::string> arguments;
+};
+std::optional<Command> fileManagerTrashCommand(const std::filesystem::path& path);
+
+// Tests only: the program that stands in for gio (empty restores the real one).
+void setFileManagerTrashProgramForTesting(const std::string& program);
+
+} // namespace kelvra::Platform

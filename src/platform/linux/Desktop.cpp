@@ -1,0 +1,96 @@
+#include "platform/Desktop.h"
+
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <cstdlib>
+#include <system_error>
+
+#ifndef KELVRA_VERSION
+#define KELVRA_VERSION "?"
+#endif
+#ifndef KELVRA_BUILD
+#define KELVRA_BUILD "1"
+#endif
+
+namespace kelvra::Platform {
+
+std::optional<QString> fullDiskAccessSettingsAddress() { return std::nullopt; }
+
+std::filesystem::path loginItemPath()
+{
+    std::filesystem::path config;
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
+        config = x;
+    else
+        config = userHome() / ".config";
+    return config / "autostart" / "kelvra.desktop";
+}
+
+bool loginItemEnabled()
+{
+    const std::filesystem::path path = loginItemPath();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    QSettings entry(QFile::decodeName(path.c_str()), QSettings::IniFormat);
+    entry.beginGroup(QStringLiteral("Desktop Entry"));
+    if (entry.value(QStringLiteral("Hidden")).toString().trimmed().toLower() == u"true")
+        return false;
+    if (entry.value(QStringLiteral("X-GNOME-Autostart-enabled")).toString().trimmed().toLower() == u"false")
+        return false;
+    return true;
+}
+
+namespace {
+// Exec= quoting of the desktop entry specification: the program in double quotes, with
+// backslash, quote, backtick and dollar escaped (then backslashes doubled for the value).
+QString quotedExec(const QString& program)
+{
+    QString q;
+    for (QChar c : program) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            q += u'\\';
+        q += c;
+    }
+    q = u'"' + q + u'"';
+    q.replace(u'\\', QStringLiteral("\\\\"));
+    return q;
+}
+} // namespace
+
+bool setLoginItemEnabled(bool enabled)
+{
+    const std::filesystem::path path = loginItemPath();
+    std::error_code ec;
+    if (!enabled) {
+        std::filesystem::remove(path, ec);
+        return !ec;
+    }
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec)
+        return false;
+    QString program = QCoreApplication::applicationFilePath();
+    if (program.isEmpty())
+        program = QStringLiteral("kelvra");
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Kelvra\n"
+                                        "Exec=%1\nTerminal=false\nX-GNOME-Autostart-enabled=true\n")
+                             .arg(quotedExec(program));
+    QSaveFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+QVariantMap applicationInfo()
+{
+    return {{QStringLiteral("CFBundleShortVersionString"), QStringLiteral(KELVRA_VERSION)},
+            {QStringLiteral("CFBundleVersion"), QStringLiteral(KELVRA_BUILD)}};
+}
+
+} // namespace kelvra::Platform

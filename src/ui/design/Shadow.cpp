@@ -1,0 +1,122 @@
+#include "ui/design/Shadow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kelvra::Shadow {
+
+namespace {
+
+// One box pass of half-width r along rows (horizontal) or columns.
+void boxPass(QImage& img, int r, bool horizontal)
+{
+    if (r < 1)
+        return;
+    const int w = img.width(), h = img.height();
+    const int lines = horizontal ? h : w;
+    const int len = horizontal ? w : h;
+    std::vector<quint32> line(static_cast<size_t>(len));
+    const int win = 2 * r + 1;
+    for (int l = 0; l < lines; ++l) {
+        auto px = [&](int i) -> quint32& {
+            return horizontal ? reinterpret_cast<quint32*>(img.scanLine(l))[i]
+                              : reinterpret_cast<quint32*>(img.scanLine(i))[l];
+        };
+        for (int i = 0; i < len; ++i)
+            line[size_t(i)] = px(i);
+        int sum[4] = {0, 0, 0, 0};
+        auto add = [&](quint32 v, int sign) {
+            sum[0] += sign * int(v >> 24);
+            sum[1] += sign * int((v >> 16) & 0xff);
+            sum[2] += sign * int((v >> 8) & 0xff);
+            sum[3] += sign * int(v & 0xff);
+        };
+        for (int i = -r; i <= r; ++i)
+            if (i >= 0 && i < len)
+                add(line[size_t(i)], 1);
+        for (int i = 0; i < len; ++i) {
+            px(i) = (quint32(sum[0] / win) << 24) | (quint32(sum[1] / win) << 16)
+                    | (quint32(sum[2] / win) << 8) | quint32(sum[3] / win);
+            const int out = i - r, in = i + r + 1;
+            if (out >= 0)
+                add(line[size_t(out)], -1);
+            if (in < len)
+                add(line[size_t(in)], 1);
+        }
+    }
+}
+
+} // namespace
+
+void blur(QImage& image, qreal radius)
+{
+    const qreal sigma = radius / 2.0 * image.devicePixelRatio();
+    if (sigma <= 0.2)
+        return;
+    // Three box passes whose combined variance matches sigma².
+    const int r = std::max(1, int(std::lround(std::sqrt(sigma * sigma + 1.0 / 3.0) - 0.5)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(image, r, true);
+        boxPass(image, r, false);
+    }
+}
+
+namespace {
+qreal deviceRatio(QPainter& p)
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QTransform& t = p.worldTransform();
+    const qreal scale = std::sqrt(std::abs(t.determinant()));
+    return std::max(1.0, dpr * std::max(scale, 1.0));
+}
+} // namespace
+
+void drop(QPainter& p, const QPainterPath& shape, const QColor& color, qreal radius, QPointF offset)
+{
+    if (color.alpha() == 0)
+        return;
+    const qreal margin = radius * 1.6 + 2;
+    const QRectF area = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
+    const qreal dpr = deviceRatio(p);
+    QImage img((area.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.translate(-area.topLeft());
+        ip.fillPath(shape, color);
+    }
+    blur(img, radius);
+    p.drawImage(area.topLeft() + offset, img);
+}
+
+void inner(QPainter& p, const QPainterPath& shape, const QColor& color, qreal radius, QPointF offset)
+{
+    if (color.alpha() == 0)
+        return;
+    const QRectF box = shape.boundingRect();
+    const qreal margin = radius * 1.6 + std::max(std::abs(offset.x()), std::abs(offset.y())) + 2;
+    const QRectF area = box.adjusted(-margin, -margin, margin, margin);
+    const qreal dpr = deviceRatio(p);
+    QImage img((area.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.translate(-area.topLeft());
+        QPainterPath outside;
+        outside.addRect(area.adjusted(-1, -1, 1, 1));
+        outside = outside.subtracted(shape);
+        ip.fillPath(outside, color);
+    }
+    blur(img, radius);
+    p.save();
+    p.setClipPath(shape, Qt::IntersectClip);
+    p.drawImage(area.topLeft() + offset, img);
+    p.restore();
+}
+
+} // namespace kelvra::Shadow

@@ -1,0 +1,35 @@
+#pragma once
+// Colours and fonts every screen shares. Sizes are logical pixels; the one font family is
+// Noto Sans (it covers Vietnamese). ensureFonts() loads the icon font once per process.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QPainter;
+class QPainterPath;
+class QWidget;
+
+namespace kelvra::Theme {
+
+// An opaque sRGB colour from "#RRGGBB".
+QColor hex(const char* rgb);
+// White or black at the given opacity (0..1).
+QColor white(qreal opacity);
+QColor black(qreal opacity);
+// The colour at a different opacity.
+QColor withAlpha(QColor color, qreal opacity);
+
+// Noto Sans at a size in logical pixels (fractional sizes kept) and a weight.
+QFont font(qreal size, QFont::Weight weight = QFont::Normal);
+
+// Keyboard-focus rings: a widget shows one while it has focus, unless it or one of its
+// parents carries the property "hideFocusRings" (set by the main window in clean test runs).
+bool showsFocusRing(const QWidget* widget);
+void paintFocusRing(QPainter& p, const QPainterPath& shape);
+
+// Registers the icon font (once) and makes Noto Sans the application font. Safe to call
+// again; the QApplication must exist.
+void ensureFonts();
+
+} // namespace kelvra::Theme

@@ -1,0 +1,407 @@
+#include "engine/Cleaner.h"
+#include "engine/Env.h"
+#include "platform/RunningApplications.h"
+#include "platform/Trash.h"
+#include "support/FakeHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+using namespace kelvra;
+using kelvra::test::allocated;
+using kelvra::test::allocatedTree;
+using kelvra::test::FakeHome;
+namespace fs = std::filesystem;
+
+namespace {
+const QString protectedText = QStringLiteral("Thư mục được bảo vệ");
+const QString outsideText = QStringLiteral("Ngoài thư mục kiểm thử");
+const QString runningText = QStringLiteral("Ứng dụng đang chạy, hãy thoát rồi thử lại");
+const QString permissionText = QStringLiteral("Không đủ quyền (macOS hoặc quản trị viên đang bảo vệ mục này)");
+
+ScanItem item(const QString& name, std::vector<fs::path> paths, RemovalMode mode = RemovalMode::delete_)
+{
+    ScanItem i;
+    i.name = name;
+    i.paths = std::move(paths);
+    i.mode = mode;
+    return i;
+}
+
+bool present(const fs::path& p)
+{
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+std::vector<std::string> trashNames(const FakeHome& h)
+{
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(h / ".Trash", ec))
+        out.push_back(e.path().filename().native());
+    return out;
+}
+
+std::string readAll(const fs::path& p)
+{
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<QString> reasons(const CleanReport& r)
+{
+    std::vector<QString> out;
+    for (const auto& f : r.failures)
+        out.push_back(f.name + ": " + f.reason);
+    return out;
+}
+
+struct Cleaning : ::testing::Test {
+    FakeHome h;
+    ScanContext ctx;
+    CleanReport clean(const std::vector<ScanItem>& items, bool fallback = false)
+    {
+        return Cleaner::clean(items, ctx, fallback);
+    }
+};
+} // namespace
+
+TEST_F(Cleaning, CancelledBeforeTheRunTouchesNothing)
+{
+    const auto f = h.file("Downloads/a.bin", 5000);
+    ctx.cancel();
+    EXPECT_EQ(clean({item("a", {f})}), CleanReport{});
+    EXPECT_TRUE(present(f));
+}
+
+TEST_F(Cleaning, RunningApplicationStopsItsItem)
+{
+    const auto a = h.file("Library/Caches/com.example.App/x", 5000);
+    const auto b = h.file("Library/Caches/com.other/x", 5000);
+    const auto c = h.file("Library/Caches/lower/x", 5000);
+    Platform::setRunningApplicationsSourceForTesting([] {
+        Platform::RunningApplication app;
+        app.pid = 42;
+        app.bundleIdentifier = QStringLiteral("com.example.App");
+        return std::vector<Platform::RunningApplication>{app};
+    });
+    auto ia = item("App", {a.parent_path()});
+    ia.requiresQuit = QStringLiteral("com.example.App");
+    auto ib = item("Other", {b.parent_path()});
+    ib.requiresQuit = QStringLiteral("com.other");
+    auto ic = item("Lower", {c.parent_path()});
+    ic.requiresQuit = QStringLiteral("com.example.app");   // exact text only
+    const auto r = clean({ia, ib, ic});
+    Platform::setRunningApplicationsSourceForTesting({});
+
+    EXPECT_EQ(reasons(r), std::vector<QString>{"App: " + runningText});
+    EXPECT_TRUE(present(a));
+    EXPECT_FALSE(present(b.parent_path()));
+    EXPECT_FALSE(present(c.parent_path()));
+    EXPECT_EQ(r.removed, (QSet<QString>{pathText(b.parent_path()), pathText(c.parent_path())}));
+}
+
+TEST_F(Cleaning, TrashModeMovesIntoTheTestHomesTrash)
+{
+    const auto big = h.dir("Downloads/big");
+    h.file("Downloads/big/part1", 6 << 20);
+    h.file("Downloads/big/part2", 4 << 20);
+    const auto r1 = h.file("Documents/one/report.pdf", 3000);
+    const auto r2 = h.file("Documents/two/report.pdf", 3000);
+    const std::int64_t size = allocatedTree(big);
+    const std::int64_t reportSize = allocated(r1);
+    ASSERT_EQ(reportSize, allocated(r2));
+    ASSERT_GE(size, 10 << 20);
+    ASSERT_FALSE(present(h / ".Trash"));
+
+    const auto r = clean({item("big", {big}, RemovalMode::trash),
+                          item("r1", {r1}, RemovalMode::trash), item("r2", {r2}, RemovalMode::trash)});
+    EXPECT_TRUE(r.failures.empty());
+    EXPECT_EQ(r.freed, 0);
+    EXPECT_EQ(r.trashed, size + 2 * reportSize);
+    EXPECT_EQ(ctx.bytes(), r.trashed);
+    EXPECT_FALSE(present(big));
+    EXPECT_EQ(r.removed.size(), 3);
+
+    const QRegularExpression uuidName("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}-(big|report\\.pdf)$");
+    const auto names = trashNames(h);
+    ASSERT_EQ(names.size(), 3u);
+    int reports = 0;
+    for (const auto& n : names) {
+        EXPECT_TRUE(uuidName.match(QString::fromStdString(n)).hasMatch()) << n;
+        reports += n.ends_with("report.pdf");
+    }
+    EXPECT_EQ(reports, 2);   // the same name twice gives two different names
+}
+
+TEST_F(Cleaning, DeleteRemovesTheTreeButNothingALinkPointsTo)
+{
+    const auto keep = h.file("Documents/keep/precious.txt", 4000);
+    const auto d = h.dir("Library/Caches/com.example");
+    h.file("Library/Caches/com.example/a/b/c.bin", 20000);
+    h.file("Library/Caches/com.example/a/d.bin", 7000);
+    h.symlink("Library/Caches/com.example/to-docs", h / "Documents/keep");
+    h.symlink("Library/Caches/com.example/a/to-file", keep);
+    h.hardlink("Library/Caches/com.example/hard", keep);
+    const std::int64_t size = allocatedTree(d);
+
+    const auto r = clean({item("cache", {d})});
+    EXPECT_TRUE(r.failures.empty()) << reasons(r).size();
+    EXPECT_FALSE(present(d));
+    EXPECT_TRUE(present(keep));
+    EXPECT_EQ(readAll(keep).size(), 4000u);
+    // The hard link's blocks are counted with the tree, as the walk counts them.
+    EXPECT_EQ(r.freed, size);
+    EXPECT_EQ(r.trashed, 0);
+    EXPECT_EQ(ctx.bytes(), size);
+    EXPECT_EQ(r.removed, QSet<QString>{pathText(d)});
+}
+
+TEST_F(Cleaning, VanishedPathsAndItemsWithoutPaths)
+{
+    const auto gone = h / "Downloads/gone.bin";
+    const auto r = clean({item("gone", {gone}), item("nothing", {})});
+    EXPECT_TRUE(r.failures.empty());
+    EXPECT_EQ(r.freed + r.trashed + ctx.bytes(), 0);
+    // A vanished path still counts its item as removed; an item without paths removed nothing.
+    EXPECT_EQ(r.removed, QSet<QString>{pathText(gone)});
+}
+
+TEST_F(Cleaning, RefusedPathsFailTheirItemOnly)
+{
+    const auto a = h.file("Downloads/a.bin", 9000);
+    const auto key = h.file(".ssh/id_rsa", "secret");
+    const auto outside = h.root().parent_path() / "outside.txt";
+    std::ofstream(outside) << "x";
+    const auto docs = h.dir("Documents");
+    const std::int64_t aSize = allocated(a);
+
+    const auto r = clean({item("mixed", {a, key}), item("out", {outside}), item("docs", {docs}),
+                          item("home", {h.root()})});
+    EXPECT_EQ(reasons(r), (std::vector<QString>{"mixed: " + protectedText, "out: " + outsideText,
+                                                "docs: " + protectedText, "home: " + protectedText}));
+    EXPECT_FALSE(present(a));
+    EXPECT_TRUE(present(key));
+    EXPECT_TRUE(present(outside));
+    EXPECT_TRUE(present(docs));
+    EXPECT_EQ(r.freed, aSize);
+    EXPECT_TRUE(r.removed.isEmpty());
+}
+
+TEST_F(Cleaning, LinkAndDotDotRemoveWhatTheGuardJudged)
+{
+    const auto key = h.file(".ssh/id_rsa", "secret");
+    h.symlink("Downloads/lnk", h / ".ssh");
+    // Judged as H/Downloads/id_rsa, which does not exist: nothing happens to the key.
+    for (auto mode : {RemovalMode::delete_, RemovalMode::trash}) {
+        const auto r = clean({item("swap", {h / "Downloads/lnk/../id_rsa"}, mode)});
+        EXPECT_TRUE(r.failures.empty());
+        EXPECT_TRUE(present(key));
+    }
+    // When the judged file exists, it is the one removed.
+    const auto decoy = h.file("Downloads/id_rsa", "decoy");
+    auto r = clean({item("swap", {h / "Downloads/lnk/../id_rsa"})});
+    EXPECT_FALSE(present(decoy));
+    EXPECT_TRUE(present(key));
+    // Through the link itself the key is protected; the link alone may go.
+    r = clean({item("through", {h / "Downloads/lnk/id_rsa"}), item("link", {h / "Downloads/lnk"})});
+    EXPECT_EQ(reasons(r), std::vector<QString>{"through: " + protectedText});
+    EXPECT_TRUE(present(key));
+    EXPECT_FALSE(present(h / "Downloads/lnk"));
+    EXPECT_TRUE(present(h / ".ssh"));
+}
+
+TEST_F(Cleaning, NamesThatAreNotUtf8)
+{
+    const auto del = h.file("Downloads/caf\xe9.bin", 5000);
+    const auto tr = h.file("Downloads/\xff\xfe-notes", 5000);
+    const auto r = clean({item("del", {del}), item("tr", {tr}, RemovalMode::trash)});
+    EXPECT_TRUE(r.failures.empty());
+    EXPECT_FALSE(present(del));
+    EXPECT_FALSE(present(tr));
+    EXPECT_EQ(r.removed, (QSet<QString>{pathText(del), pathText(tr)}));
+    ASSERT_EQ(trashNames(h).size(), 1u);
+    EXPECT_TRUE(trashNames(h)[0].ends_with("-\xff\xfe-notes"));
+    EXPECT_GT(r.freed, 0);
+    EXPECT_GT(r.trashed, 0);
+}
+
+TEST_F(Cleaning, TrashFailureKeepsItsReason)
+{
+    const auto f = h.file("Downloads/a.bin", 5000);
+    h.file(".Trash", "not a folder");
+    const auto r = clean({item("a", {f}, RemovalMode::trash)});
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(r.failures[0].reason, Cleaner::describe(ENOTDIR));
+    EXPECT_TRUE(present(f));
+    EXPECT_EQ(r.trashed, 0);
+    EXPECT_TRUE(r.removed.isEmpty());
+}
+
+TEST_F(Cleaning, PermissionFailuresAndPartialDeletion)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may remove anything";
+    const auto d = h.dir("Downloads/tree");
+    const auto free1 = h.file("Downloads/tree/a.bin", 40000);
+    h.file("Downloads/tree/locked/b.bin", 40000);
+    ::chmod((d / "locked").c_str(), 0500);
+    const auto stuck = h.file("Downloads/ro/c.bin", 5000);
+    ::chmod((h / "Downloads/ro").c_str(), 0500);
+    const std::int64_t lockedSize = allocatedTree(d / "locked");
+    const std::int64_t size = allocatedTree(d);
+
+    const auto r = clean({item("tree", {d}), item("stuck", {stuck}, RemovalMode::trash)});
+    EXPECT_EQ(reasons(r), (std::vector<QString>{"tree: " + permissionText, "stuck: " + permissionText}));
+    EXPECT_FALSE(present(free1));
+    EXPECT_EQ(r.freed, size - lockedSize - allocated(d));
+    EXPECT_TRUE(present(stuck));
+    EXPECT_EQ(r.trashed, 0);
+    ::chmod((d / "locked").c_str(), 0700);
+    ::chmod((h / "Downloads/ro").c_str(), 0700);
+}
+
+TEST_F(Cleaning, UnusableTestHomeRefusesEverything)
+{
+    const auto f = h.file("Downloads/a.bin", 5000);
+    for (const char* value : {"", "/", "relative/home", "/tmp/.."}) {
+        qputenv("KELVRA_HOME", value);
+        Env::reloadForTesting();
+        const auto r = clean({item("a", {f})});
+        EXPECT_EQ(reasons(r), std::vector<QString>{"a: " + outsideText}) << value;
+        EXPECT_TRUE(present(f)) << value;
+    }
+    qputenv("KELVRA_HOME", QByteArray::fromStdString(h.root().native()));
+    Env::reloadForTesting();
+}
+
+TEST(CleanerReasons, PermissionReadOnlyAndMissing)
+{
+    EXPECT_EQ(Cleaner::describe(EACCES), permissionText);
+    EXPECT_EQ(Cleaner::describe(EPERM), permissionText);
+    EXPECT_EQ(Cleaner::describe(EROFS), QStringLiteral("Ổ đĩa chỉ cho phép đọc"));
+    EXPECT_EQ(Cleaner::describe(ENOENT), QStringLiteral("Không tìm thấy tệp hoặc thư mục"));
+    EXPECT_FALSE(Cleaner::describe(EOVERFLOW).isEmpty());
+}
+
+namespace {
+struct DesktopTrash : ::testing::Test {
+    FakeHome h;
+    fs::path trash = h.root().parent_path() / "xdg/Trash";
+    fs::path marker = h.root().parent_path() / "gio-called";
+    fs::path fakeGio(int status)
+    {
+        const auto p = h.root().parent_path() / ("gio-" + std::to_string(status));
+        std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" << marker.native()
+                         << "'\nexit " << status << "\n";
+        ::chmod(p.c_str(), 0700);
+        Platform::setFileManagerTrashProgramForTesting(p.native());
+        return p;
+    }
+    void TearDown() override { Platform::setFileManagerTrashProgramForTesting({}); }
+};
+} // namespace
+
+TEST_F(DesktopTrash, FreedesktopTrashWithItsRecord)
+{
+    const auto a = h.file("Downloads/report.pdf", "one");
+    const auto b = h.file("Documents/report.pdf", "two");
+    const auto odd = h.file("Downloads/caf\xe9 #1.txt", "three");
+    ASSERT_EQ(Cleaner::moveToDesktopTrash(a, false, trash), 0);
+    ASSERT_EQ(Cleaner::moveToDesktopTrash(b, false, trash), 0);
+    ASSERT_EQ(Cleaner::moveToDesktopTrash(odd, false, trash), 0);
+    EXPECT_FALSE(present(a));
+    EXPECT_EQ(readAll(trash / "files/report.pdf"), "one");
+    EXPECT_EQ(readAll(trash / "files/report.2.pdf"), "two");
+    EXPECT_EQ(readAll(trash / "files/caf\xe9 #1.txt"), "three");
+
+    const QString info = QString::fromStdString(readAll(trash / "info/report.2.pdf.trashinfo"));
+    const QRegularExpression record("^\\[Trash Info\\]\nPath=(.*)\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$");
+    const auto m = record.match(info);
+    ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+    EXPECT_EQ(m.captured(1).toStdString(), b.native());
+    const std::string oddInfo = readAll(trash / "info/caf\xe9 #1.txt.trashinfo");
+    EXPECT_NE(oddInfo.find("/caf%E9%20%231.txt\n"), std::string::npos) << oddInfo;
+
+    EXPECT_EQ(Cleaner::moveToDesktopTrash(h / "Downloads/missing", false, trash), ENOENT);
+    EXPECT_FALSE(present(marker));
+}
+
+TEST_F(DesktopTrash, FileManagerFallback)
+{
+    const auto f = h.file("Downloads/app.bin", "x");
+    const auto blocked = h.root().parent_path() / "blocker";
+    std::ofstream(blocked) << "a file where the Trash should be";
+    const auto badTrash = blocked / "Trash";
+
+    fakeGio(0);
+    const int first = Cleaner::moveToDesktopTrash(f, false, badTrash);
+    EXPECT_NE(first, 0);
+    EXPECT_FALSE(present(marker));   // no fallback asked for: nothing run
+
+    EXPECT_EQ(Cleaner::moveToDesktopTrash(f, true, badTrash), 0);
+    EXPECT_EQ(readAll(marker), "[trash][--][" + f.native() + "]");
+
+    fs::remove(marker);
+    fakeGio(1);
+    EXPECT_EQ(Cleaner::moveToDesktopTrash(f, true, badTrash), first);   // the first error, not the script's
+    EXPECT_TRUE(present(marker));
+
+    Platform::setFileManagerTrashProgramForTesting((h.root().parent_path() / "no-gio").native());
+    EXPECT_EQ(Cleaner::moveToDesktopTrash(f, true, badTrash), first);
+}
+
+// Deleting never reaches into another file system, a bind mount of the same one included.
+// Runs in a child with its own mount namespace, so the mounts vanish with it; skipped where
+// mounting is not allowed.
+TEST(CleanerMounts, DeletionStopsAtMountPoints)
+{
+    FakeHome h;
+    const auto tree = h.dir("Downloads/tree");
+    h.file("Downloads/tree/a.bin", 5000);
+    const auto mnt = h.dir("Downloads/tree/mnt");
+    const auto bind = h.dir("Downloads/tree/deep/bind");
+    const auto kept = h.file("Documents/kept/precious.txt", "precious");
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("none", mnt.c_str(), "tmpfs", 0, nullptr) != 0
+            || ::mount(kept.parent_path().c_str(), bind.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(77);
+        std::ofstream(mnt / "other-fs.txt") << "other";
+        ScanContext ctx;
+        const auto r = Cleaner::clean({item("tree", {tree})}, ctx, false);
+        int bad = 0;
+        if (!present(mnt / "other-fs.txt")) bad |= 1;
+        if (!present(bind / "precious.txt") || !present(kept)) bad |= 2;
+        if (present(tree / "a.bin")) bad |= 4;
+        if (r.failures.size() != 1 || r.failures[0].reason != Cleaner::describe(EXDEV)) bad |= 8;
+        if (!r.removed.isEmpty() || r.freed <= 0) bad |= 16;
+        ::_exit(bad);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): " << WEXITSTATUS(status);
+    EXPECT_TRUE(present(kept));
+}

@@ -1,0 +1,107 @@
+#include "engine/ParallelWalk.h"
+
+#include "support/FakeHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+
+using namespace kelvra;
+using kelvra::test::allocated;
+using kelvra::test::FakeHome;
+
+namespace {
+
+using Leaves = std::vector<std::pair<std::string, std::int64_t>>;
+
+struct Collector {
+    std::mutex m;
+    Leaves leaves;
+    FS::LeaveFn fn()
+    {
+        return [this](const auto& path, std::int64_t size) {
+            std::lock_guard g(m);
+            leaves.emplace_back(path().native(), size);
+        };
+    }
+    Leaves sorted()
+    {
+        std::sort(leaves.begin(), leaves.end());
+        return leaves;
+    }
+};
+
+// Nested folders with files of many sizes, a symlink, a hard link, a sparse file, a
+// Unicode name and a name that is not UTF-8.
+void buildTree(FakeHome& h)
+{
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 5; ++j)
+            for (int k = 0; k < 4; ++k)
+                h.file("t/d" + std::to_string(i) + "/e" + std::to_string(j) + "/f" + std::to_string(k),
+                       std::int64_t(1000 * (i + 1) * (j + 2) + k * 4097));
+    h.dir("t/d0/empty");
+    h.file("t/Tiếng Việt/x", 7000);
+    h.file(std::string("t/bad\xff") + "name/y", 3000);
+    h.symlink("t/link", h / "t/d1");
+    h.hardlink("t/d2/hard", h / "t/d1/e1/f1");
+    h.sparse("t/d3/sparse", 10'000'000);
+    h.file("lone", 5000);
+}
+
+} // namespace
+
+TEST(ParallelWalk, SameSizesAndLeavesAsTheSequentialWalk)
+{
+    FakeHome h;
+    buildTree(h);
+    const std::vector<std::filesystem::path> roots{h / "t", h / "t/d1", h / "lone", h / "missing"};
+    for (unsigned threads : {1u, 3u, 8u}) {
+        Collector seq, par;
+        std::vector<std::int64_t> expected;
+        for (const auto& r : roots) {
+            ScanContext ctx;
+            expected.push_back(FS::walk(r, ctx, {}, seq.fn()));
+        }
+        ScanContext ctx;
+        EXPECT_EQ(FS::parallelWalk(roots, ctx, {}, par.fn(), threads), expected) << threads;
+        EXPECT_EQ(par.sorted(), seq.sorted()) << threads;
+    }
+}
+
+TEST(ParallelWalk, SkippedFolderCountsWithItsOwnEntry)
+{
+    FakeHome h;
+    buildTree(h);
+    const auto skipped = h / "t/d4";
+    Collector seq, par;
+    ScanContext c1, c2;
+    const auto expected = FS::walk(h / "t", c1,
+        [&](const FS::Entry& e) { return e.path == skipped ? FS::Visit::skip : FS::Visit::descend; },
+        seq.fn());
+    const auto got = FS::parallelWalk({h / "t"}, c2,
+        [&](const std::filesystem::path& p) { return p == skipped; }, par.fn(), 4);
+    EXPECT_EQ(got, std::vector<std::int64_t>{expected});
+    const auto leaves = par.sorted();
+    EXPECT_EQ(leaves, seq.sorted());
+    EXPECT_NE(std::find(leaves.begin(), leaves.end(), std::make_pair(skipped.native(), allocated(skipped))),
+              leaves.end());
+}
+
+TEST(ParallelWalk, CancelledWalkReportsOnlyFinishedFolders)
+{
+    FakeHome h;
+    for (int i = 0; i < 600; ++i)
+        h.file("big/f" + std::to_string(i), 100);
+    h.file("small/a", 100);
+    ScanContext ctx;
+    ctx.cancel();
+    Collector c;
+    // One worker: it handles the small tree (under 256 entries) to its end, then stops
+    // inside the big folder.
+    const auto totals = FS::parallelWalk({h / "big", h / "small"}, ctx, {}, c.fn(), 1);
+    EXPECT_LT(totals[0], 600 * 4096);
+    for (const auto& [path, size] : c.leaves)
+        EXPECT_NE(path, (h / "big").native());
+}

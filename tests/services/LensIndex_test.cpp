@@ -1,0 +1,94 @@
+#include "services/LensIndex.h"
+
+#include "support/FakeHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelvra;
+using kelvra::test::allocated;
+using kelvra::test::allocatedTree;
+using kelvra::test::FakeHome;
+
+namespace {
+
+struct LensTree : ::testing::Test {
+    FakeHome h;
+    std::filesystem::path root;
+    void SetUp() override
+    {
+        root = h.dir("root");
+        h.file("root/big/a", 700'000);
+        h.file("root/big/b", 700'000);
+        h.file("root/big/inner/c", 1'200'000);
+        h.file("root/small/a", 600'000);
+        h.file("root/small/b", 300'000);        // just under a million with the folders
+        h.file("root/Tool.app/Contents/bin", 2'000'000);
+        h.symlink("root/link", h / "root/big");
+        h.file("root/file", 50'000);
+    }
+};
+
+} // namespace
+
+TEST_F(LensTree, RemembersBigFoldersAndListsLargestFirst)
+{
+    LensIndex index;
+    ScanContext ctx;
+    index.scan(root, ctx);
+    EXPECT_EQ(index.size((root / "big").native()), allocatedTree(root / "big"));
+    EXPECT_EQ(index.size((root / "big/inner").native()), allocatedTree(root / "big/inner"));
+    ASSERT_LT(allocatedTree(root / "small"), LensIndex::rememberedMinimum);
+    EXPECT_FALSE(index.size((root / "small").native()));
+    EXPECT_FALSE(index.size(root.native()));
+
+    const auto nodes = index.children(root);
+    const std::vector<LensNode> expected{
+        {root / "big", allocatedTree(root / "big"), true},
+        {root / "Tool.app", allocatedTree(root / "Tool.app"), false},
+        {root / "small", allocatedTree(root / "small"), true},   // measured on the spot
+        {root / "file", allocated(root / "file"), false},
+        {root / "link", allocated(root / "link"), false},
+    };
+    EXPECT_EQ(nodes, expected);
+}
+
+TEST_F(LensTree, ForgetDropsTheSubtreeAndLowersAncestors)
+{
+    h.file("root/big/innerX/d", 1'100'000);   // a sibling whose name starts the same
+    LensIndex index;
+    ScanContext ctx;
+    index.scan(root, ctx);
+    const auto inner = (root / "big/inner").native();
+    const auto bigTotal = *index.size((root / "big").native());
+    index.forget(inner, 1000);
+    EXPECT_FALSE(index.size(inner));
+    EXPECT_TRUE(index.size((root / "big/innerX").native()));
+    EXPECT_EQ(index.size((root / "big").native()), bigTotal - 1000);
+    index.forget((root / "big/innerX").native(), bigTotal * 2);
+    EXPECT_EQ(index.size((root / "big").native()), 0);   // never below 0
+}
+
+TEST(LensIndex, UnreadableRootAndCancelledScan)
+{
+    FakeHome h;
+    LensIndex index;
+    ScanContext ctx;
+    index.scan(h / "missing", ctx);
+    EXPECT_TRUE(index.children(h / "missing").empty());
+
+    for (int i = 0; i < 600; ++i)
+        h.file("root/many/f" + std::to_string(i), 4000);
+    h.file("root/done/a", 1'500'000);
+    ScanContext cancelled;
+    cancelled.cancel();
+    index.scan(h / "root", cancelled);
+    EXPECT_FALSE(index.size((h / "root/many").native()));   // unfinished when cancelled
+}
+
+TEST(LensIndex, ExcludedPaths)
+{
+    for (const char* p : {"/Volumes", "/System/Volumes", "/proc", "/sys", "/dev", "/run"})
+        EXPECT_TRUE(LensIndex::isExcluded(p)) << p;
+    for (const char* p : {"/Volumes/x", "/volumes", "/System", "/proc2", "/usr"})
+        EXPECT_FALSE(LensIndex::isExcluded(p)) << p;
+}
