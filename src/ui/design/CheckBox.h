@@ -1,0 +1,33 @@
+#pragma once
+// The three-state check box used to pick items and whole categories. It keeps no state of
+// its own: the caller decides the new state on clicked() (the scan model toggles) and hands
+// it back with setState().
+
+#include "models/CheckState.h"
+
+#include <QAbstractButton>
+
+namespace kelvra {
+
+class CheckBox : public QAbstractButton {
+    Q_OBJECT
+public:
+    // `label` names what the box selects; read out by assistive technology, never drawn.
+    CheckBox(CheckState state, const QString& label, QWidget* parent = nullptr);
+
+    CheckState state() const { return state_; }
+    void setState(CheckState state);
+    // "Chưa chọn", "Chọn một phần" or "Đã chọn".
+    static QString valueText(CheckState state);
+
+    QSize sizeHint() const override { return {25, 25}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    CheckState state_;
+};
+
+} // namespace kelvra
