@@ -22,6 +22,8 @@
 namespace kelvra::Cleaner {
 namespace {
 
+std::function<void(const std::filesystem::path&)> beforeRemoval;   // tests only
+
 const QString runningText = QStringLiteral("Ứng dụng đang chạy, hãy thoát rồi thử lại");
 const QString outsideText = QStringLiteral("Ngoài thư mục kiểm thử");
 
@@ -221,6 +223,11 @@ int moveToDesktopTrash(const std::filesystem::path& path, bool finderFallback,
     return desktopTrash(parent.dir.fd, parent.name, judged, finderFallback, homeTrash);
 }
 
+void setBeforeRemovalForTesting(std::function<void(const std::filesystem::path&)> hook)
+{
+    beforeRemoval = std::move(hook);
+}
+
 CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, bool finderFallback)
 {
     QSet<QString> running;
@@ -269,6 +276,8 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, bool
             }
 
             const std::int64_t before = measure(parent.dir.fd, parent.name, judged);
+            if (beforeRemoval)
+                beforeRemoval(judged);
             const int error = item.mode == RemovalMode::trash
                 ? moveToTrash(parent.dir.fd, parent.name, judged, finderFallback)
                 : removeEntry(parent.dir.fd, parent.name, st);

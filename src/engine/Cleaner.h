@@ -7,6 +7,7 @@
 #include "engine/ScanItem.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace kelvra::Cleaner {
 
@@ -30,5 +31,9 @@ QString describe(int error);
 // outside test mode with Platform::homeTrash(); tests pass a folder of their own.
 int moveToDesktopTrash(const std::filesystem::path& path, bool finderFallback,
                        const std::filesystem::path& homeTrash);
+
+// Tests only: called with the judged path after the checks and just before its removal, so
+// a test can swap folders for links at the worst moment (empty function: none).
+void setBeforeRemovalForTesting(std::function<void(const std::filesystem::path&)> hook);
 
 } // namespace kelvra::Cleaner

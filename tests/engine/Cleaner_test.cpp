@@ -405,3 +405,54 @@ TEST(CleanerMounts, DeletionStopsAtMountPoints)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): " << WEXITSTATUS(status);
     EXPECT_TRUE(present(kept));
 }
+
+// A folder on the judged path swapped for a link into a protected tree after the checks:
+// what goes is still the entry that was judged, and the protected file stays.
+TEST_F(Cleaning, FolderSwappedForALinkAfterTheCheck)
+{
+    const auto key = h.file(".ssh/id_rsa", "secret");
+    const auto victim = h.file("Downloads/cache/id_rsa", "junk");
+    const auto tree = h.dir("Library/Caches/com.example");
+    h.file("Library/Caches/com.example/sub/id_rsa", "junk");
+    auto swap = [&](const fs::path& folder) {
+        fs::rename(folder, fs::path(folder.native() + ".old"));
+        fs::create_directory_symlink(h / ".ssh", folder);
+    };
+
+    for (auto mode : {RemovalMode::delete_, RemovalMode::trash}) {
+        h.file("Downloads/cache/id_rsa", "junk");
+        Cleaner::setBeforeRemovalForTesting([&](const fs::path&) { swap(h / "Downloads/cache"); });
+        const auto r = clean({item("swapped parent", {victim}, mode)});
+        Cleaner::setBeforeRemovalForTesting({});
+        EXPECT_TRUE(r.failures.empty());
+        EXPECT_EQ(readAll(key), "secret");
+        EXPECT_FALSE(present(h / "Downloads/cache.old/id_rsa"));   // the judged file went
+        fs::remove(h / "Downloads/cache");
+        fs::remove_all(h / "Downloads/cache.old");
+    }
+
+    // Inside a tree being deleted: the link is removed as a link.
+    Cleaner::setBeforeRemovalForTesting([&](const fs::path&) { swap(tree / "sub"); });
+    const auto r = clean({item("tree", {tree})});
+    Cleaner::setBeforeRemovalForTesting({});
+    EXPECT_TRUE(r.failures.empty());
+    EXPECT_FALSE(present(tree));
+    EXPECT_EQ(readAll(key), "secret");
+    EXPECT_TRUE(present(h / ".ssh"));
+}
+
+// Cancelling during an item lets that item finish, all its paths included, and stops there.
+TEST_F(Cleaning, CancelledDuringARunFinishesTheCurrentItem)
+{
+    const auto a1 = h.file("Downloads/a1", 4000);
+    const auto a2 = h.file("Downloads/a2", 4000);
+    const auto b = h.file("Downloads/b", 4000);
+    Cleaner::setBeforeRemovalForTesting([&](const fs::path&) { ctx.cancel(); });
+    const auto r = clean({item("a", {a1, a2}), item("b", {b})});
+    Cleaner::setBeforeRemovalForTesting({});
+    EXPECT_FALSE(present(a1));
+    EXPECT_FALSE(present(a2));
+    EXPECT_TRUE(present(b));
+    EXPECT_EQ(r.removed, QSet<QString>{pathText(a1)});
+    EXPECT_EQ(ctx.currentPath(), "a");
+}
