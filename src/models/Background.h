@@ -12,10 +12,11 @@ namespace kelvra::detail {
 constexpr int userInitiated = 1;
 constexpr int defaultPriority = 0;
 
+// work is copied: the pool keeps its own, whatever happens to the caller.
 template <typename F>
-auto inBackground(F&& work, int priority = defaultPriority)
+auto inBackground(F work, int priority = defaultPriority)
 {
-    return QtConcurrent::task(std::forward<F>(work)).withPriority(priority).spawn();
+    return QtConcurrent::task(std::move(work)).withPriority(priority).spawn();
 }
 
 } // namespace kelvra::detail

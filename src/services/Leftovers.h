@@ -8,6 +8,7 @@
 #include "services/InstalledApp.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 

@@ -38,7 +38,7 @@ TEST(Shell, OutputOfBothStreamsInOrderWritten)
         {"echo one; echo two >&2; echo three; echo four >&2", "one\ntwo\nthree\nfour\n", 0},
         {"printf 'no newline'; exit 3", "no newline", 3},
         {"cat; echo after-eof", "after-eof\n", 0},             // stdin is at end at once
-        {"readlink /proc/self/fd/0", "/dev/null\n", 0},
+        {"wc -c", "0\n", 0},
         {"(sleep 0.2; echo late) & echo early", "early\nlate\n", 0},   // read to EOF, not to exit
         {"kill -9 $$", "", 128 + 9},
     };

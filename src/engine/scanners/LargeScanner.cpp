@@ -3,12 +3,12 @@
 #include "engine/Env.h"
 #include "engine/FS.h"
 #include "engine/scanners/FileKinds.h"
+#include "engine/scanners/HomeListing.h"
 #include "engine/scanners/ScannerRoutines.h"
 
 #include <QFile>
 #include <QHash>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace kelvra::Scanners {
@@ -33,23 +33,6 @@ constexpr KindRow kindTable[] = {
     {"other", "Khác", "square.stack.3d.up.fill"},
 };
 
-// The home folder's immediate entries in the order the system lists them.
-std::vector<std::filesystem::path> listFolder(const std::filesystem::path& folder)
-{
-    std::vector<std::filesystem::path> out;
-    DIR* d = ::opendir(folder.c_str());
-    if (!d)
-        return out;
-    while (const dirent* e = ::readdir(d)) {
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        out.push_back(folder / n);
-    }
-    ::closedir(d);
-    return out;
-}
-
 class LargeScan {
 public:
     explicit LargeScan(ScanContext& context)
@@ -59,7 +42,7 @@ public:
     ScanOutcome run()
     {
         const FS::VisitFn visit = [this](const FS::Entry& e) { return this->visit(e); };
-        for (const auto& entry : listFolder(home_)) {
+        for (const auto& entry : list(home_)) {
             const std::filesystem::path name = entry.filename();
             if (name.native() == "Library" || name.native().starts_with('.'))
                 continue;

@@ -18,7 +18,8 @@ namespace kelvra::Scanners {
 namespace {
 
 // Immediate entries in the order the system lists them; nothing for a missing or unreadable
-// folder.
+// folder. The system's launch folders lie outside the home, so the home-only listing of the
+// other scanners does not serve here.
 std::vector<std::filesystem::path> listFolder(const std::filesystem::path& folder)
 {
     std::vector<std::filesystem::path> out;

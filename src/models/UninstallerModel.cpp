@@ -1,0 +1,227 @@
+#include "models/UninstallerModel.h"
+
+#include "engine/Cleaner.h"
+#include "engine/FS.h"
+#include "models/Background.h"
+#include "models/ByteSize.h"
+#include "models/Observable.h"
+#include "services/Apps.h"
+#include "services/Leftovers.h"
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+#include <QPointer>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace kelvra {
+namespace {
+
+bool sameBundle(const InstalledApp& a, const InstalledApp& b) { return a.url == b.url; }
+
+struct Outcome {
+    CleanReport report;
+    bool bundleFailed = false;
+};
+
+} // namespace
+
+UninstallerModel::Services UninstallerModel::Services::real()
+{
+    Services s;
+    s.inventory = &kelvra::Apps::installed;
+    s.leftovers = &kelvra::Apps::leftovers;
+    s.cleaner = &Cleaner::clean;
+    return s;
+}
+
+UninstallerModel::UninstallerModel(QObject* parent) : UninstallerModel(Services::real(), parent) {}
+
+UninstallerModel::UninstallerModel(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services))
+{
+    const Services real = Services::real();
+    if (!services_.inventory)
+        services_.inventory = real.inventory;
+    if (!services_.leftovers)
+        services_.leftovers = real.leftovers;
+    if (!services_.cleaner)
+        services_.cleaner = real.cleaner;
+}
+
+void UninstallerModel::setApps(Apps apps) { detail::assignAlways(apps_, std::move(apps), this, &UninstallerModel::appsChanged); }
+void UninstallerModel::setLoading(bool loading) { detail::assignIfChanged(loading_, loading, this, &UninstallerModel::loadingChanged); }
+void UninstallerModel::setLeftovers(Items leftovers) { detail::assignAlways(leftovers_, std::move(leftovers), this, &UninstallerModel::leftoversChanged); }
+void UninstallerModel::setKept(Kept kept) { detail::assignIfChanged(kept_, std::move(kept), this, &UninstallerModel::keptChanged); }
+void UninstallerModel::setCurrent(Current current) { detail::assignAlways(current_, std::move(current), this, &UninstallerModel::currentChanged); }
+void UninstallerModel::setQuery(const QString& query) { detail::assignIfChanged(query_, query, this, &UninstallerModel::queryChanged); }
+void UninstallerModel::setBySize(bool bySize) { detail::assignIfChanged(bySize_, bySize, this, &UninstallerModel::bySizeChanged); }
+void UninstallerModel::setBusy(bool busy) { detail::assignIfChanged(busy_, busy, this, &UninstallerModel::busyChanged); }
+void UninstallerModel::setMessage(const Message& message) { detail::assignIfChanged(message_, message, this, &UninstallerModel::messageChanged); }
+
+UninstallerModel::Apps UninstallerModel::shown() const
+{
+    Apps out;
+    for (const auto& a : apps_)
+        if (query_.isEmpty() || a.name.contains(query_, Qt::CaseInsensitive))
+            out.push_back(a);
+    if (bySize_)
+        std::stable_sort(out.begin(), out.end(),
+                         [](const InstalledApp& a, const InstalledApp& b) { return a.size > b.size; });
+    return out;
+}
+
+UninstallerModel::Items UninstallerModel::chosen() const
+{
+    Items out;
+    for (const auto& i : leftovers_)
+        if (!kept_.contains(i.id()))
+            out.push_back(i);
+    return out;
+}
+
+QCoro::Task<> UninstallerModel::load(bool force)
+{
+    if ((!force && !apps_.empty()) || loading_)
+        co_return;
+    setLoading(true);
+    QPointer self(this);
+
+    auto listing = detail::inBackground(services_.inventory);
+    Apps list = co_await listing;
+    if (!self)
+        co_return;
+    setApps(list);
+    if (current_ && std::none_of(apps_.begin(), apps_.end(),
+                                 [&](const InstalledApp& a) { return sameBundle(a, *current_); })) {
+        setCurrent(std::nullopt);
+        setLeftovers({});
+    }
+
+    auto measuring = detail::inBackground([list] {
+        return FS::parallelMap(list, [](const InstalledApp& a) {
+            ScanContext own;
+            return std::pair(a.url, FS::walk(a.url, own));
+        });
+    });
+    const auto sizes = co_await measuring;
+    if (!self)
+        co_return;
+    std::unordered_map<std::string, std::int64_t> byPath;
+    for (const auto& [path, size] : sizes)
+        byPath[path.native()] = size;
+    Apps sized = apps_;
+    for (auto& a : sized) {
+        const auto it = byPath.find(a.url.native());
+        a.size = it == byPath.end() ? 0 : it->second;
+    }
+    setApps(std::move(sized));
+    setLoading(false);
+}
+
+QCoro::Task<> UninstallerModel::select(InstalledApp app)
+{
+    setCurrent(app);
+    setLeftovers({});
+    setKept({});
+    QPointer self(this);
+    auto search = detail::inBackground([find = services_.leftovers, app, all = apps_] { return find(app, all); });
+    Items found = co_await search;
+    if (!self)
+        co_return;
+    if (current_ && sameBundle(*current_, app))
+        setLeftovers(std::move(found));
+}
+
+void UninstallerModel::toggle(const ScanItem& item)
+{
+    Kept next = kept_;
+    if (!next.remove(item.id()))
+        next.insert(item.id());
+    setKept(std::move(next));
+}
+
+QCoro::Task<> UninstallerModel::uninstall()
+{
+    if (!current_)
+        co_return;
+    // Taken now: a row clicked while the application quits must not change what is removed.
+    const InstalledApp app = *current_;
+    const Items leftovers = chosen();
+    setBusy(true);
+    QPointer self(this);
+
+    std::vector<Platform::RunningApplication> instances;
+    if (!app.bundleID.isEmpty())
+        for (const auto& r : services_.control.running())
+            if (r.bundleIdentifier && *r.bundleIdentifier == app.bundleID)
+                instances.push_back(r);
+    for (const auto& r : instances)
+        services_.control.requestQuit(r);
+    const auto anyRunning = [&] {
+        return std::any_of(instances.begin(), instances.end(),
+                           [&](const Platform::RunningApplication& r) { return services_.control.isRunning(r); });
+    };
+    bool running = anyRunning();
+    for (int check = 1; running && check < services_.quitChecks; ++check) {
+        auto pause = QCoro::sleepFor(services_.quitPoll);
+        co_await pause;
+        if (!self)
+            co_return;
+        running = anyRunning();
+    }
+    if (running) {
+        setMessage(app.name + QString::fromUtf8(" vẫn đang chạy. Hãy thoát ứng dụng rồi thử lại."));
+        setBusy(false);
+        co_return;
+    }
+
+    ScanItem bundle;
+    bundle.name = app.name;
+    bundle.paths = {app.url};
+    bundle.size = app.size;
+    bundle.mode = RemovalMode::trash;
+    bundle.preselected = true;
+
+    auto removing = detail::inBackground([clean = services_.cleaner, bundle, leftovers] {
+        ScanContext first;
+        CleanReport report = clean({bundle}, first, true);
+        if (!report.failures.empty())
+            return report;
+        ScanContext second;
+        CleanReport rest = clean(leftovers, second, false);
+        report.freed += rest.freed;
+        report.trashed += rest.trashed;
+        report.removed += rest.removed;
+        report.failures.insert(report.failures.end(), rest.failures.begin(), rest.failures.end());
+        return report;
+    });
+    const CleanReport result = co_await removing;
+    if (!self)
+        co_return;
+
+    if (!result.failures.empty()) {
+        QStringList lines;
+        for (const auto& f : result.failures)
+            lines << f.name + QStringLiteral(": ") + f.reason;
+        setMessage(lines.join(u'\n'));
+    } else {
+        setMessage(app.name + QString::fromUtf8(" đã vào Thùng rác cùng ") + QString::number(leftovers.size())
+                   + QString::fromUtf8(" mục liên quan (") + byteSizeText(result.trashed) + QStringLiteral(")."));
+    }
+
+    auto reload = load(true);
+    co_await reload;
+    if (!self)
+        co_return;
+    if (current_) {
+        auto again = select(*current_);
+        co_await again;
+        if (!self)
+            co_return;
+    }
+    setBusy(false);
+}
+
+} // namespace kelvra

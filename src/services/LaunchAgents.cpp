@@ -1,0 +1,188 @@
+#include "services/LaunchAgents.h"
+
+#include "engine/DesktopEntry.h"
+#include "engine/Env.h"
+#include "engine/PropertyList.h"
+#include "platform/LaunchControl.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace kelvra::LaunchAgents {
+namespace {
+
+// Direct entries of folder with the given extension (case-sensitive), in listing order.
+std::vector<std::filesystem::path> entries(const std::filesystem::path& folder, std::string_view extension)
+{
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == extension)
+            out.push_back(it->path());
+    return out;
+}
+
+std::optional<LaunchAgent> fromPropertyList(const std::filesystem::path& file, const QSet<QString>& disabled)
+{
+    const auto plist = PropertyList::read(file);
+    if (!plist || plist->typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap job = plist->toMap();
+    const QVariant label = job.value(QStringLiteral("Label"));
+    if (label.typeId() != QMetaType::QString)
+        return std::nullopt;
+    LaunchAgent a;
+    a.url = file;
+    a.label = label.toString();
+    if (a.label.startsWith(QLatin1String("com.apple.")))
+        return std::nullopt;
+    const QVariant program = job.value(QStringLiteral("Program"));
+    const QVariant arguments = job.value(QStringLiteral("ProgramArguments"));
+    if (program.typeId() == QMetaType::QString) {
+        a.program = program.toString();
+    } else if (arguments.typeId() == QMetaType::QVariantList) {
+        const QVariantList list = arguments.toList();
+        const bool allText = std::all_of(list.begin(), list.end(),
+                                         [](const QVariant& v) { return v.typeId() == QMetaType::QString; });
+        if (allText && !list.isEmpty())
+            a.program = list.front().toString();
+    }
+    a.enabled = !disabled.contains(a.label);
+    return a;
+}
+
+std::optional<LaunchAgent> fromDesktopEntry(const std::filesystem::path& file)
+{
+    const auto entry = DesktopEntry::read(file);
+    if (!entry)
+        return std::nullopt;
+    LaunchAgent a;
+    a.url = file;
+    a.label = QFile::decodeName(QByteArray::fromStdString(file.stem().native()));
+    const QStringList exec = DesktopEntry::execArguments(entry->value(QStringLiteral("Exec")).value_or(QString()));
+    if (!exec.isEmpty())
+        a.program = exec.front();
+    a.enabled = !entry->boolean(QStringLiteral("Hidden"), false)
+                && entry->boolean(QStringLiteral("X-GNOME-Autostart-enabled"), true);
+    return a;
+}
+
+// Replaces file by bytes through a new file renamed over it, so a crash never leaves half
+// an entry and a symlink put in its place is replaced rather than followed.
+bool replaceFile(const std::filesystem::path& file, const QByteArray& bytes, mode_t mode)
+{
+    std::string temp = (file.parent_path() / ("." + file.filename().native() + ".XXXXXX")).native();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, mode & 0777) == 0;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.c_str(), file.c_str()) == 0)
+        return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+bool setDesktopEntry(const std::filesystem::path& file, bool enabled)
+{
+    // Only the user's own entries: never a file elsewhere that a record happens to name.
+    if (file.parent_path().lexically_normal() != autostartFolder().lexically_normal())
+        return false;
+    struct stat st;
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const auto bytes = PropertyList::readRegularFile(file, DesktopEntry::maxFileSize);
+    if (!bytes)
+        return false;
+    const auto entry = DesktopEntry::parse(*bytes);
+    if (!entry)
+        return false;
+    QByteArray text = DesktopEntry::withKey(*bytes, QStringLiteral("Hidden"),
+                                            enabled ? QStringLiteral("false") : QStringLiteral("true"));
+    const QString gnome = QStringLiteral("X-GNOME-Autostart-enabled");
+    if (enabled && !entry->boolean(gnome, true))
+        text = DesktopEntry::withKey(text, gnome, QStringLiteral("true"));
+    return replaceFile(file, text, st.st_mode);
+}
+
+// Code points after canonical composition.
+std::u32string sortKey(const QString& label)
+{
+    const QList<uint> ucs = label.normalized(QString::NormalizationForm_C).toUcs4();
+    return std::u32string(ucs.begin(), ucs.end());
+}
+
+} // namespace
+
+std::filesystem::path autostartFolder()
+{
+    if (Env::isTestMode())
+        return Env::home() / ".config" / "autostart";
+    return Platform::LaunchControl::userAutostartFolder();
+}
+
+QSet<QString> disabledLabels(const QString& output)
+{
+    QSet<QString> out;
+    for (QStringView line : QStringView(output).split(u'\n', Qt::SkipEmptyParts)) {
+        const auto parts = line.split(u"=>");
+        if (parts.size() != 2)
+            continue;
+        auto trim = [](QStringView s, QStringView chars) {
+            while (!s.isEmpty() && chars.contains(s.front()))
+                s = s.mid(1);
+            while (!s.isEmpty() && chars.contains(s.back()))
+                s.chop(1);
+            return s;
+        };
+        const QStringView value = trim(parts[1], u" \t");
+        if (value != u"disabled" && value != u"true")
+            continue;
+        out.insert(trim(parts[0], u" \t\"").toString());
+    }
+    return out;
+}
+
+std::vector<LaunchAgent> list()
+{
+    const QSet<QString> disabled = disabledLabels(Platform::LaunchControl::printDisabled());
+    std::vector<LaunchAgent> agents;
+    for (const auto& folder : {Env::home() / "Library" / "LaunchAgents", std::filesystem::path("/Library/LaunchAgents")})
+        for (const auto& file : entries(folder, ".plist"))
+            if (auto a = fromPropertyList(file, disabled))
+                agents.push_back(std::move(*a));
+    for (const auto& file : entries(autostartFolder(), ".desktop"))
+        if (auto a = fromDesktopEntry(file))
+            agents.push_back(std::move(*a));
+    std::vector<std::pair<std::u32string, std::size_t>> keys;
+    for (std::size_t i = 0; i < agents.size(); ++i)
+        keys.emplace_back(sortKey(agents[i].label), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<LaunchAgent> sorted;
+    sorted.reserve(agents.size());
+    for (const auto& k : keys)
+        sorted.push_back(std::move(agents[k.second]));
+    return sorted;
+}
+
+bool set(const LaunchAgent& agent, bool enabled)
+{
+    if (agent.url.extension() == ".desktop")
+        return setDesktopEntry(agent.url, enabled);
+    return enabled ? Platform::LaunchControl::enable(agent.label, agent.url)
+                   : Platform::LaunchControl::disable(agent.label);
+}
+
+} // namespace kelvra::LaunchAgents

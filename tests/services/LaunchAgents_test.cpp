@@ -1,0 +1,163 @@
+#include "services/LaunchAgents.h"
+
+#include "engine/DesktopEntry.h"
+#include "support/FakeHome.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace kelvra;
+using kelvra::test::FakeHome;
+
+namespace {
+
+std::string plist(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\"><dict>" + body + "</dict></plist>\n";
+}
+
+std::string label(const std::string& l) { return "<key>Label</key><string>" + l + "</string>"; }
+
+std::string readAll(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct AgentsHome : ::testing::Test {
+    FakeHome h;
+    std::filesystem::path agents, autostart;
+    void SetUp() override
+    {
+        agents = h.dir("Library/LaunchAgents");
+        autostart = h.dir(".config/autostart");
+    }
+    std::filesystem::path desktop(const std::string& name, const std::string& body)
+    {
+        return h.file(".config/autostart/" + name, "[Desktop Entry]\nType=Application\n" + body);
+    }
+};
+
+} // namespace
+
+TEST_F(AgentsHome, ListsJobsAndAutostartEntriesSortedByLabel)
+{
+    h.file("Library/LaunchAgents/b.plist", plist(label("org.beta") + "<key>Program</key><string>/opt/b</string>"));
+    h.file("Library/LaunchAgents/a.plist", plist(label("Org.alpha") +
+           "<key>ProgramArguments</key><array><string>/opt/a</string><string>--x</string></array>"));
+    h.file("Library/LaunchAgents/empty.plist", plist(label("org.empty") + "<key>ProgramArguments</key><array/>"));
+    h.file("Library/LaunchAgents/nolabel.plist", plist("<key>Program</key><string>/x</string>"));
+    h.file("Library/LaunchAgents/intlabel.plist", plist("<key>Label</key><integer>3</integer>"));
+    h.file("Library/LaunchAgents/apple.plist", plist(label("com.apple.hidden")));
+    h.file("Library/LaunchAgents/capple.plist", plist(label("Com.apple.shown")));
+    h.file("Library/LaunchAgents/upper.PLIST", plist(label("org.upper")));
+    h.file("Library/LaunchAgents/broken.plist", std::string("<plist><dict><key>Label"));
+    h.file("Library/LaunchAgents/dup.plist", plist(label("dup")));
+    h.file("Library/LaunchAgents/composed.plist", plist(label("\xc3\xa9" "a")));      // "éa"
+    h.file("Library/LaunchAgents/decomposed.plist", plist(label("e\xcc\x81x")));      // "e" + U+0301 + "x"
+    desktop("sync.desktop", "Exec=\"/opt/my sync\" --quiet %U\n");
+    desktop("hidden.desktop", "Exec=/opt/h\nHidden=true\n");
+    desktop("gnome.desktop", "Exec=/opt/g\nX-GNOME-Autostart-enabled=false\n");
+    desktop("dup.desktop", "Exec=/opt/dup\n");
+    h.file(".config/autostart/notes.txt", std::string("[Desktop Entry]\n"));
+    h.file(".config/autostart/noentry.desktop", std::string("[Other]\nExec=/x\n"));
+    h.symlink(".config/autostart/link.desktop", autostart / "sync.desktop");
+
+    std::vector<std::tuple<QString, QString, bool, std::string>> got;
+    for (const auto& a : LaunchAgents::list())
+        got.emplace_back(a.label, a.program, a.enabled, a.url.filename().native());
+    const std::vector<std::tuple<QString, QString, bool, std::string>> expected{
+        {"Com.apple.shown", "", true, "capple.plist"},
+        {"Org.alpha", "/opt/a", true, "a.plist"},
+        {"dup", "", true, "dup.plist"},            // same label: the job folder's one first
+        {"dup", "/opt/dup", true, "dup.desktop"},
+        {"gnome", "/opt/g", false, "gnome.desktop"},
+        {"hidden", "/opt/h", false, "hidden.desktop"},
+        {"org.beta", "/opt/b", true, "b.plist"},
+        {"org.empty", "", true, "empty.plist"},
+        {"sync", "/opt/my sync", true, "sync.desktop"},
+        {QString::fromUtf8("\xc3\xa9" "a"), "", true, "composed.plist"},   // é composed sorts as one letter
+        {QString::fromUtf8("e\xcc\x81x"), "", true, "decomposed.plist"},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+TEST(LaunchAgents, DisabledLabelsFromPrintDisabled)
+{
+    const QString output =
+        "disabled services = {\n"
+        "\t\"com.example.off\" => disabled\n"
+        "\t\"com.example.on\" => enabled\n"
+        "\t\"com.example.old\" => true\n"
+        "\t\"com.example.oldon\" => false\n"
+        "\t\"a => b\" => disabled\n"
+        "\tplain =>\tdisabled \n"
+        "}\n";
+    EXPECT_EQ(LaunchAgents::disabledLabels(output),
+              (QSet<QString>{"com.example.off", "com.example.old", "plain"}));
+    EXPECT_TRUE(LaunchAgents::disabledLabels("").isEmpty());
+}
+
+TEST_F(AgentsHome, JobsCannotBeSwitchedHere)
+{
+    const auto file = h.file("Library/LaunchAgents/j.plist", plist(label("com.example.agent")));
+    const auto before = readAll(file);
+    const auto agents = LaunchAgents::list();
+    ASSERT_EQ(agents.size(), 1u);
+    EXPECT_TRUE(agents[0].enabled);   // nothing reports a job disabled
+    EXPECT_FALSE(LaunchAgents::set(agents[0], false));
+    EXPECT_FALSE(LaunchAgents::set(agents[0], true));
+    EXPECT_EQ(readAll(file), before);
+}
+
+TEST_F(AgentsHome, AutostartEntriesSwitchByTheirHiddenKey)
+{
+    const std::string body = "# keep me\nName=Sync\nExec=/opt/sync\nX-GNOME-Autostart-enabled=false\n\n"
+                             "[Desktop Action x]\nExec=/opt/sync -x\n";
+    const auto file = desktop("sync.desktop", body);
+    ::chmod(file.c_str(), 0640);
+    auto agent = LaunchAgents::list().at(0);
+    EXPECT_FALSE(agent.enabled);
+
+    ASSERT_TRUE(LaunchAgents::set(agent, true));
+    agent = LaunchAgents::list().at(0);
+    EXPECT_TRUE(agent.enabled);
+    const std::string on = readAll(file);
+    EXPECT_NE(on.find("Hidden=false\n"), std::string::npos);
+    EXPECT_NE(on.find("X-GNOME-Autostart-enabled=true\n"), std::string::npos);
+    EXPECT_NE(on.find("# keep me\n"), std::string::npos);
+    EXPECT_NE(on.find("[Desktop Action x]\nExec=/opt/sync -x\n"), std::string::npos);
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    ASSERT_TRUE(LaunchAgents::set(agent, false));
+    EXPECT_FALSE(LaunchAgents::list().at(0).enabled);
+    EXPECT_NE(readAll(file).find("Hidden=true\n"), std::string::npos);
+    // No leftovers from the rewrite.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(autostart), {}), 1);
+}
+
+TEST_F(AgentsHome, OnlyTheUsersOwnEntriesAreRewritten)
+{
+    const auto outside = h.file("elsewhere/app.desktop", std::string("[Desktop Entry]\nExec=/x\n"));
+    const auto before = readAll(outside);
+    EXPECT_FALSE(LaunchAgents::set({outside, "app", "/x", true}, false));
+    EXPECT_EQ(readAll(outside), before);
+
+    const auto link = h.symlink(".config/autostart/link.desktop", outside);
+    EXPECT_FALSE(LaunchAgents::set({link, "link", "/x", true}, false));
+    EXPECT_EQ(readAll(outside), before);
+    EXPECT_FALSE(LaunchAgents::set({autostart / "missing.desktop", "missing", "", true}, false));
+    EXPECT_FALSE(std::filesystem::exists(autostart / "missing.desktop"));
+}
