@@ -1,6 +1,6 @@
 // The sidebar's sections, rows and disk block, and the meter.
 #include "services/StatsMonitor.h"
-#include "ui/design/Formats.h"
+#include "models/ByteSize.h"
 #include "ui/screens/Meter.h"
 #include "ui/screens/Sidebar.h"
 

@@ -1,7 +1,7 @@
 #include "ui/screens/Sidebar.h"
 
 #include "services/StatsMonitor.h"
-#include "ui/design/Formats.h"
+#include "models/ByteSize.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
 #include "ui/screens/Meter.h"
@@ -153,7 +153,7 @@ QStringList Sidebar::sectionTitles() const
 
 QString Sidebar::diskText(const SystemStats& stats)
 {
-    return QStringLiteral("Còn trống ") + sizeText(stats.diskFree);
+    return QStringLiteral("Còn trống ") + byteSizeText(stats.diskFree);
 }
 
 double Sidebar::diskFraction(const SystemStats& stats)
