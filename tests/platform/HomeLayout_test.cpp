@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 using namespace kelvra;
 using Platform::HomeLayout;
 using Platform::HomeStyle;
@@ -60,3 +64,39 @@ TEST(HomeLayout, UserDirsFollowTheirFileOnlyInsideTheHome)
     EXPECT_EQ(l.pictures, h / "Ảnh");
 }
 
+
+// The folder file is only read when it is a small regular file: a FIFO would block every
+// scan and a link to /dev/zero would never end a line.
+TEST(HomeLayout, UserDirsFileThatIsNoRegularFileIsIgnored)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FakeHome&)> make;
+        const char* downloads;
+    };
+    const std::string line = "XDG_DOWNLOAD_DIR=\"$HOME/Tải\"\n";
+    const Case cases[] = {
+        {"regular file", [&](FakeHome& h) { h.file(".config/user-dirs.dirs", line); }, "Tải"},
+        {"link to a regular file",
+         [&](FakeHome& h) {
+             h.file("dotfiles/user-dirs.dirs", line);
+             h.symlink(".config/user-dirs.dirs", h / "dotfiles/user-dirs.dirs");
+         },
+         "Tải"},
+        {"fifo",
+         [](FakeHome& h) {
+             h.dir(".config");
+             ASSERT_EQ(::mkfifo((h / ".config/user-dirs.dirs").c_str(), 0600), 0);
+         },
+         "Downloads"},
+        {"link to /dev/zero", [](FakeHome& h) { h.symlink(".config/user-dirs.dirs", "/dev/zero"); }, "Downloads"},
+        {"too large",
+         [&](FakeHome& h) { h.file(".config/user-dirs.dirs", line + std::string(100 * 1024, '#')); },
+         "Downloads"},
+    };
+    for (const Case& c : cases) {
+        FakeHome h;
+        c.make(h);
+        EXPECT_EQ(HomeLayout::of(h.root(), HomeStyle::freedesktop).downloads, h / c.downloads) << c.what;
+    }
+}

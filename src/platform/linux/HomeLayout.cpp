@@ -1,7 +1,11 @@
 #include "platform/HomeLayout.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace kelvra::Platform {
@@ -74,12 +78,37 @@ HomeLayout bundleLayout(const Path& home)
     return l;
 }
 
+// The contents of a small regular file (a link to one is fine: dotfiles are often linked);
+// empty for anything else, so a FIFO cannot stall a scan nor a link to /dev/zero fill memory.
+std::string smallRegularFile(const Path& file)
+{
+    constexpr off_t limit = 64 * 1024;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    std::string data;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit) {
+        data.resize(std::size_t(st.st_size));
+        std::size_t got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        data.resize(got);
+    }
+    ::close(fd);
+    return data;
+}
+
 // The user folders that .config/user-dirs.dirs names inside the home ("$HOME/Name" or an
 // absolute path below home); anything else, and the home itself, is left out.
 std::map<std::string, Path> userDirs(const Path& home)
 {
     std::map<std::string, Path> out;
-    std::ifstream in(home / ".config/user-dirs.dirs");
+    std::istringstream in(smallRegularFile(home / ".config/user-dirs.dirs"));
     std::string line;
     while (std::getline(in, line)) {
         const auto eq = line.find("=\"");
