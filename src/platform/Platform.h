@@ -1,6 +1,6 @@
 #pragma once
-// The operating-system facts the rest of the program asks for. The specification of this
-// program was written for a desktop with application bundles; where Linux has a real
+// The operating-system facts the rest of the program asks for. This program was designed
+// for a desktop with application bundles; where Linux has a real
 // equivalent it is used here, and where it has none the function says what "not
 // available" means for its caller. Implementation: platform/linux/.
 
