@@ -1,6 +1,7 @@
 #include "engine/SafetyGuard.h"
 
 #include "engine/ScanItem.h"
+#include "platform/HomeLayout.h"
 
 #include <QSet>
 #include <QStringList>
@@ -134,6 +135,18 @@ std::optional<QString> outsideHome(const QStringList& parts, const QStringList& 
     return protectedText;
 }
 
+// The user's own standard folders where the platform keeps them under other names than the
+// ones listed above (a freedesktop home's Videos, or folders named in the user's language).
+bool isPlatformUserFolder(const QStringList& parts, const std::filesystem::path& home)
+{
+    const auto layout = Platform::HomeLayout::of(home, Platform::nativeHomeStyle());
+    for (const auto* folder : {&layout.desktop, &layout.documents, &layout.downloads, &layout.pictures,
+                               &layout.movies, &layout.music})
+        if (!folder->empty() && lowered(resolved(folder->native())) == parts)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::filesystem::path judgedPath(const std::filesystem::path& url)
@@ -185,8 +198,11 @@ std::optional<QString> refusal(const std::filesystem::path& url, const std::file
         for (const QString& ext : libraryPackages())
             if (parts[i].endsWith(ext))
                 return protectedText;
-    if (startsWith(parts, homeParts))
+    if (startsWith(parts, homeParts)) {
+        if (!testMode && isPlatformUserFolder(parts, home))
+            return protectedText;
         return insideHome(parts.mid(homeParts.size()));
+    }
     return outsideHome(parts, homeParts, testMode);
 }
 

@@ -10,7 +10,9 @@ namespace kelvra::SafetyGuard {
 
 // nullopt when url may be removed, otherwise the refusal text ("Thư mục được bảo vệ", or in
 // test mode for a path outside the test home "Ngoài thư mục kiểm thử"). A relative url, and
-// a home that names no folder below "/", are refused. Any thread.
+// a home that names no folder below "/", are refused. Outside test mode the platform's own
+// standard folders of home (a freedesktop home's Videos, folders named in the user's
+// language) are refused themselves too. Any thread.
 std::optional<QString> refusal(const std::filesystem::path& url, const std::filesystem::path& home,
                                bool testMode);
 

@@ -116,3 +116,30 @@ TEST(SafetyGuard, HomeThatConfinesNothingRefusesEverything)
         EXPECT_EQ(answer("/Users/Shared/x", home, false), P) << home;
     }
 }
+
+// The standard folders themselves stay where the platform names them differently: a
+// freedesktop home's Videos, and folders the user's language names (from user-dirs.dirs).
+// Their contents may go as usual.
+TEST(SafetyGuard, PlatformUserFoldersThemselves)
+{
+    FakeHome h;
+    h.file(".config/user-dirs.dirs", std::string("XDG_DOWNLOAD_DIR=\"$HOME/T\xe1\xba\xa3i xu\xe1\xbb\x91ng\"\n"
+                                                 "XDG_PICTURES_DIR=\"$HOME/Media/\xe1\xba\xa2nh\"\n"));
+    h.dir("Media/\xe1\xba\xa2nh");
+    h.symlink("pics", h / "Media/\xe1\xba\xa2nh");
+    const std::string H = h.root().native();
+    const Case cases[] = {
+        {"H/Videos", P}, {"H/Videos/clip.mp4", A},
+        {"H/T\xe1\xba\xa3i xu\xe1\xbb\x91ng", P}, {"H/t\xe1\xba\xa3i xu\xe1\xbb\x91ng", P},
+        {"H/T\xe1\xba\xa3i xu\xe1\xbb\x91ng/setup.dmg", A},
+        {"H/Media/\xe1\xba\xa2nh", P}, {"H/Media/\xe1\xba\xa2nh/a.jpg", A}, {"H/Media", A},
+        {"H/pics", A},   // a link is judged as the link
+        {"H/Music", P}, {"H/Downloads", P},   // the listed names keep their own rule
+    };
+    for (const auto& c : cases) {
+        const std::string p = H + c.path.substr(1);
+        EXPECT_EQ(answer(p, h.root(), false), c.expected) << c.path;
+    }
+    // A test home is judged by the listed names alone.
+    EXPECT_EQ(answer(h / "Videos", h.root(), true), A);
+}
