@@ -79,9 +79,12 @@ int switching(int rounds)
     auto* main = static_cast<MainWindow*>(windows.open(QStringLiteral("main")));
     if (!QTest::qWaitForWindowExposed(main))
         return 1;
+    QTest::qWait(500);   // as a person would: the window settles before the first click
+    // The first visit of each module draws its backdrop (cold); later visits reuse it.
+    bool cold = true;
     for (bool animated : {false, true}) {
         Motion::setEnabled(animated);
-        std::vector<double> ms;
+        std::vector<double> first, later;
         for (int r = 0; r < rounds; ++r)
             for (ModuleID m : allModules()) {
                 if (m == app.selection())
@@ -90,15 +93,21 @@ int switching(int rounds)
                 t.start();
                 app.setSelection(m);
                 main->repaint();
-                ms.push_back(double(t.nsecsElapsed()) / 1e6);
+                (r == 0 && cold ? first : later).push_back(double(t.nsecsElapsed()) / 1e6);
                 // Let the crossfade finish so the next switch starts from rest.
                 if (animated)
                     QTest::qWait(300);
                 else
                     QCoreApplication::processEvents();
             }
-        std::printf("switch-%s-ms\tmedian %.2f\tmax %.2f\tcount %zu\n", animated ? "animated" : "still",
-                    median(ms), *std::max_element(ms.begin(), ms.end()), ms.size());
+        cold = false;
+        auto report = [&](const char* what, const std::vector<double>& ms) {
+            if (!ms.empty())
+                std::printf("switch-%s-%s-ms\tmedian %.2f\tmax %.2f\tcount %zu\n", animated ? "animated" : "still",
+                            what, median(ms), *std::max_element(ms.begin(), ms.end()), ms.size());
+        };
+        report("cold", first);
+        report("warm", later);
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -133,6 +134,16 @@ RootView::RootView(AppState& app, QWidget* parent)
     connect(&app_, &AppState::selectionChanged, this, [this] { showModule(app_.selection()); });
     connect(&UserSettings::instance(), &UserSettings::onboardedChanged, this, &RootView::updateGuide);
     updateGuide();
+    QTimer::singleShot(0, this, &RootView::warmNextBackdrop);
+}
+
+void RootView::warmNextBackdrop()
+{
+    if (warmed_ >= allModules().size())
+        return;
+    if (isVisible() && !size().isEmpty())
+        moduleBackgroundPixmap(allModules()[warmed_++], size(), devicePixelRatioF());
+    QTimer::singleShot(isVisible() ? 0 : 50, this, &RootView::warmNextBackdrop);
 }
 
 RootView::~RootView() { delete fade_; }

@@ -66,6 +66,7 @@ private:
     void showModule(ModuleID module);
     void updateGuide();
     void placeOverlays();
+    void warmNextBackdrop();
 
     AppState& app_;
     ModuleID shown_;
@@ -79,6 +80,9 @@ private:
     // Crossfade state: the previous backdrop and screen picture fading out.
     struct Fade;
     Fade* fade_ = nullptr;
+    // Backdrops of the other modules are drawn one per idle moment after start, so the
+    // first switch to a module costs no more than the next.
+    size_t warmed_ = 0;
 };
 
 } // namespace kelvra
