@@ -13,6 +13,7 @@
 
 #include "UiTest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -228,6 +229,13 @@ TEST_F(MainWindowTest, MenuIconIsTheFlatGlyphAtDoubleScale)
     EXPECT_EQ(img.size(), QSize(30, 30));
     AppState app;
     Windows windows(app);
+    // The offscreen platform has no tray: no extra, and the last window closing quits.
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        MenuBarExtra extra(app, windows);
+        EXPECT_FALSE(extra.available());
+        EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    }
     MenuBarPanel panel(app, windows);
     EXPECT_EQ(panel.width(), 340);
     panel.openModule(ModuleID::lens);
