@@ -8,7 +8,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -167,9 +169,31 @@ private:
 
     // Lists one directory: counts its files and unentered directories, and collects the
     // directories to walk into w.found.
+    // Opens a directory by its full path; one longer than the system takes at once is
+    // opened one name at a time, never through a symbolic link.
+    static int openDirectory(const std::string& path)
+    {
+        constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        const int fd = ::open(path.c_str(), flags);
+        if (fd >= 0 || errno != ENAMETOOLONG)
+            return fd;
+        int at = ::open(path[0] == '/' ? "/" : ".", flags);
+        for (std::size_t pos = 0; at >= 0 && pos < path.size();) {
+            const std::size_t end = std::min(path.find('/', pos), path.size());
+            if (end > pos) {
+                const std::string name = path.substr(pos, end - pos);
+                const int next = ::openat(at, name.c_str(), flags);
+                ::close(at);
+                at = next;
+            }
+            pos = end + 1;
+        }
+        return at;
+    }
+
     void list(Worker& w, Node* n)
     {
-        int fd = ::open(n->path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int fd = openDirectory(n->path);
         if (fd >= 0) {
             // The directory must still be the one its parent saw.
             struct stat st;

@@ -107,8 +107,11 @@ std::vector<LensNode> LensIndex::children(const std::filesystem::path& folder) c
     return nodes;
 }
 
-void LensIndex::forget(const std::string& path, std::int64_t removed)
+void LensIndex::forget(const std::string& given, std::int64_t removed)
 {
+    std::string path = given;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     std::lock_guard g(lock_);
     const std::string prefix = path + '/';
     for (auto it = sizes_.begin(); it != sizes_.end();) {

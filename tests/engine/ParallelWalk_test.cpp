@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <mutex>
 
 using namespace kelvra;
@@ -104,4 +107,43 @@ TEST(ParallelWalk, CancelledWalkReportsOnlyFinishedFolders)
     EXPECT_LT(totals[0], 600 * 4096);
     for (const auto& [path, size] : c.leaves)
         EXPECT_NE(path, (h / "big").native());
+}
+
+TEST(ParallelWalk, FoldersDeeperThanAPathCanSay)
+{
+    // 60 levels of 100-character names: the deepest paths are far longer than PATH_MAX.
+    FakeHome h;
+    const auto root = h.dir("deep");
+    const std::string name(100, 'd');
+    std::int64_t expected = allocated(root);
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        struct stat st;
+        ASSERT_EQ(::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0);
+        expected += std::int64_t(st.st_blocks) * 512;
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    const int file = ::openat(fd, "f", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    const std::string data(10000, 'x');
+    ASSERT_EQ(::write(file, data.data(), data.size()), ssize_t(data.size()));
+    ::fsync(file);
+    struct stat st;
+    ::fstat(file, &st);
+    expected += std::int64_t(st.st_blocks) * 512;
+    ::close(file);
+    ::close(fd);
+
+    Collector c;
+    ScanContext ctx;
+    EXPECT_EQ(FS::parallelWalk({root}, ctx, {}, c.fn(), 4), std::vector<std::int64_t>{expected});
+    EXPECT_EQ(c.leaves.size(), 61u);
+    // Remove it the same way: the fake home's own clean-up cannot reach that deep.
+    std::string rm = "rm -rf '" + root.native() + "'";
+    EXPECT_EQ(std::system(rm.c_str()), 0);
 }

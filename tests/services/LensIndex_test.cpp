@@ -64,7 +64,8 @@ TEST_F(LensTree, ForgetDropsTheSubtreeAndLowersAncestors)
     EXPECT_FALSE(index.size(inner));
     EXPECT_TRUE(index.size((root / "big/innerX").native()));
     EXPECT_EQ(index.size((root / "big").native()), bigTotal - 1000);
-    index.forget((root / "big/innerX").native(), bigTotal * 2);
+    index.forget((root / "big/innerX").native() + "/", bigTotal * 2);   // a trailing slash is the same path
+    EXPECT_FALSE(index.size((root / "big/innerX").native()));
     EXPECT_EQ(index.size((root / "big").native()), 0);   // never below 0
 }
 

@@ -1,5 +1,7 @@
 #include "platform/RunningApplications.h"
 
+#include "platform/DesktopApplications.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -63,6 +65,7 @@ std::vector<RunningApplication> fromProc()
         return out;
     const uid_t me = ::getuid();
     const pid_t self = ::getpid();
+    std::shared_ptr<const DesktopApplicationTable> desktopApps;
     while (dirent* e = ::readdir(d)) {
         char* end = nullptr;
         const long pid = std::strtol(e->d_name, &end, 10);
@@ -85,12 +88,24 @@ std::vector<RunningApplication> fromProc()
                 known = &k;
                 break;
             }
-        if (!known)
-            continue;
+        // Other desktop applications are known by their menu entry, without an identifier.
+        const DesktopApplication* desktop = nullptr;
+        if (!known) {
+            if (!desktopApps)
+                desktopApps = desktopApplications();
+            const auto it = desktopApps->find(exe.native());
+            if (it == desktopApps->end())
+                continue;
+            desktop = &it->second;
+        }
         RunningApplication app;
         app.pid = pid;
-        app.bundleIdentifier = QString::fromLatin1(known->bundleId);
-        app.localizedName = QString::fromUtf8(known->name);
+        if (known) {
+            app.bundleIdentifier = QString::fromLatin1(known->bundleId);
+            app.localizedName = QString::fromUtf8(known->name);
+        } else {
+            app.localizedName = desktop->name;
+        }
         app.executable = exe;
         // Field 22 of /proc/PID/stat, counted after the command's closing parenthesis.
         const std::string stat = readSmall(base + "/stat");

@@ -1,0 +1,248 @@
+#include "platform/DesktopApplications.h"
+
+#include "platform/Platform.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <set>
+
+namespace kelvra::Platform {
+namespace {
+
+constexpr std::size_t maxEntrySize = 256 * 1024;
+
+std::optional<QByteArray> readEntry(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::size_t(st.st_size) > maxEntrySize) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray data(qsizetype(st.st_size), '\0');
+    qsizetype got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, std::size_t(data.size() - got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    data.resize(got);
+    return data;
+}
+
+// The keys of the [Desktop Entry] group, values with the usual escapes undone.
+std::map<QByteArray, QString> mainGroup(const QByteArray& text)
+{
+    std::map<QByteArray, QString> keys;
+    bool inMain = false;
+    for (QByteArray line : text.split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('[')) {
+            inMain = line == "[Desktop Entry]";
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!inMain || line.startsWith('#') || eq <= 0)
+            continue;
+        QString value = QString::fromUtf8(line.mid(eq + 1).trimmed());
+        value.replace(QLatin1String("\\s"), QLatin1String(" "));
+        keys[line.left(eq).trimmed()] = value;
+    }
+    return keys;
+}
+
+// The words of an Exec line, quotes taken off (enough to find the program).
+QStringList words(const QString& exec)
+{
+    QStringList out;
+    QString cur;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == u'\\' && i + 1 < exec.size())
+                cur += exec[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                cur += c;
+        } else if (c == u'"') {
+            quoted = any = true;
+        } else if (c == u' ' || c == u'\t') {
+            if (any)
+                out << cur;
+            cur.clear();
+            any = false;
+        } else {
+            cur += c;
+            any = true;
+        }
+    }
+    if (any)
+        out << cur;
+    return out;
+}
+
+bool isInterpreter(const std::string& name, const std::set<std::string>& shells)
+{
+    static const char* const prefixes[] = {"python", "perl", "ruby", "node", "java", "lua", "php",
+                                           "wish", "tclsh", "gjs", "mono", "flatpak", "snap"};
+    if (shells.count(name))
+        return true;
+    for (const char* p : prefixes)
+        if (name.rfind(p, 0) == 0)
+            return true;
+    return false;
+}
+
+std::set<std::string> loginShells()
+{
+    std::set<std::string> out{"sh", "bash", "dash", "zsh", "ksh", "csh", "tcsh", "fish"};
+    if (const auto text = readEntry("/etc/shells"))
+        for (const QByteArray& line : text->split('\n'))
+            if (line.startsWith('/'))
+                out.insert(std::filesystem::path(line.trimmed().toStdString()).filename().native());
+    return out;
+}
+
+std::optional<std::string> resolve(const QString& program, const std::vector<std::filesystem::path>& searchPath)
+{
+    const std::filesystem::path p(program.toStdString());
+    std::vector<std::filesystem::path> candidates;
+    if (program.contains(u'/'))
+        candidates.push_back(p);
+    else
+        for (const auto& dir : searchPath)
+            candidates.push_back(dir / p);
+    for (const auto& c : candidates) {
+        if (!c.is_absolute() || ::access(c.c_str(), X_OK) != 0)
+            continue;
+        std::error_code ec;
+        const auto real = std::filesystem::canonical(c, ec);
+        if (!ec && std::filesystem::is_regular_file(real, ec))
+            return real.native();
+    }
+    return std::nullopt;
+}
+
+std::vector<std::filesystem::path> systemFolders()
+{
+    std::vector<std::filesystem::path> out;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    out.push_back(home && home[0] == '/' ? std::filesystem::path(home) / "applications"
+                                         : userHome() / ".local/share/applications");
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const QString list = dirs && dirs[0] ? QString::fromLocal8Bit(dirs)
+                                         : QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& d : list.split(u':', Qt::SkipEmptyParts))
+        if (d.startsWith(u'/'))
+            out.push_back(std::filesystem::path(d.toStdString()) / "applications");
+    return out;
+}
+
+std::vector<std::filesystem::path> systemSearchPath()
+{
+    std::vector<std::filesystem::path> out;
+    const char* path = std::getenv("PATH");
+    const QString list = path && path[0] ? QString::fromLocal8Bit(path) : QStringLiteral("/usr/local/bin:/usr/bin:/bin");
+    for (const QString& d : list.split(u':', Qt::SkipEmptyParts))
+        if (d.startsWith(u'/'))
+            out.emplace_back(d.toStdString());
+    return out;
+}
+
+// Modification times of the folders: the table is rebuilt when one changes.
+std::vector<std::pair<std::int64_t, std::int64_t>> stamps(const std::vector<std::filesystem::path>& folders)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    for (const auto& f : folders) {
+        struct stat st {};
+        if (::stat(f.c_str(), &st) == 0)
+            out.emplace_back(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        else
+            out.emplace_back(-1, 0);
+    }
+    return out;
+}
+
+} // namespace
+
+DesktopApplicationTable buildDesktopApplicationTable(const std::vector<std::filesystem::path>& folders,
+                                                     const std::vector<std::filesystem::path>& searchPath)
+{
+    const std::set<std::string> shells = loginShells();
+    DesktopApplicationTable table;
+    std::set<std::string> seenIds;
+    for (const auto& folder : folders) {
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(folder, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            const auto& file = it->path();
+            if (file.extension() != ".desktop")
+                continue;
+            const std::string id = file.stem().native();
+            if (!seenIds.insert(id).second)
+                continue;   // an earlier folder's entry of the same id hides this one
+            const auto text = readEntry(file);
+            if (!text)
+                continue;
+            const auto keys = mainGroup(*text);
+            auto value = [&](const char* k) {
+                const auto f = keys.find(k);
+                return f == keys.end() ? QString() : f->second;
+            };
+            if (value("Type") != u"Application" || value("NoDisplay") == u"true" || value("Hidden") == u"true"
+                || value("Terminal") == u"true")
+                continue;
+            QString program = value("TryExec");
+            if (program.isEmpty()) {
+                QStringList w = words(value("Exec"));
+                while (!w.isEmpty() && (w.front() == u"env" || (w.front().contains(u'=') && !w.front().startsWith(u'/'))))
+                    w.removeFirst();
+                if (w.isEmpty())
+                    continue;
+                program = w.front();
+            }
+            if (program.isEmpty() || isInterpreter(std::filesystem::path(program.toStdString()).filename().native(), shells))
+                continue;
+            const auto real = resolve(program, searchPath);
+            if (!real || isInterpreter(std::filesystem::path(*real).filename().native(), shells))
+                continue;
+            QString name = value("Name[vi]");
+            if (name.isEmpty())
+                name = value("Name");
+            if (name.isEmpty())
+                name = QString::fromStdString(id);
+            table.emplace(*real, DesktopApplication{name, id});
+        }
+    }
+    return table;
+}
+
+std::shared_ptr<const DesktopApplicationTable> desktopApplications()
+{
+    static std::mutex mutex;
+    static std::shared_ptr<const DesktopApplicationTable> cached;
+    static std::vector<std::pair<std::int64_t, std::int64_t>> cachedStamps;
+    const auto folders = systemFolders();
+    const auto now = stamps(folders);
+    std::lock_guard g(mutex);
+    if (!cached || now != cachedStamps) {
+        cached = std::make_shared<const DesktopApplicationTable>(buildDesktopApplicationTable(folders, systemSearchPath()));
+        cachedStamps = now;
+    }
+    return cached;
+}
+
+} // namespace kelvra::Platform

@@ -1,0 +1,46 @@
+#include "ui/screens/ModuleScreens.h"
+
+#include "ui/design/ModuleLook.h"
+#include "ui/design/Theme.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kelvra {
+
+QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
+{
+    Q_UNUSED(app);
+    switch (module) {
+    default:
+        return new ModulePlaceholder(module, parent);
+    }
+}
+
+ModulePlaceholder::ModulePlaceholder(ModuleID module, QWidget* parent) : QWidget(parent), module_(module)
+{
+    setObjectName(QStringLiteral("screen-") + toString(module));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(40, 40, 40, 40);
+    column->setSpacing(14);
+    column->addStretch(1);
+    column->addWidget(new Emblem(module, 120, this), 0, Qt::AlignHCenter);
+    auto* heading = new QLabel(title(module), this);
+    heading->setObjectName(QStringLiteral("title"));
+    heading->setFont(Theme::font(28, QFont::Bold));
+    heading->setAlignment(Qt::AlignHCenter);
+    column->addWidget(heading, 0, Qt::AlignHCenter);
+    auto* text = new QLabel(blurb(module), this);
+    text->setFont(Theme::font(14));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignHCenter);
+    text->setMaximumWidth(460);
+    QPalette pal = text->palette();
+    pal.setColor(QPalette::WindowText, Theme::white(0.75));
+    text->setPalette(pal);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+} // namespace kelvra

@@ -1,0 +1,79 @@
+#pragma once
+// The main window's sidebar: the fifteen modules in their titled sections, and at the
+// bottom the free space of the start-up disk with its meter. It shows a selection and
+// reports clicks; the root view ties both to the application state.
+
+#include "models/ModuleID.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <map>
+
+class QLabel;
+class QScrollArea;
+
+namespace kelvra {
+
+class Meter;
+class StatsMonitor;
+struct SystemStats;
+
+// One module row: icon and title, highlighted when selected.
+class SidebarRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    SidebarRow(ModuleID module, QWidget* parent = nullptr);
+    ModuleID module() const { return module_; }
+    bool selected() const { return isChecked(); }
+    void setSelected(bool selected);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void nextCheckState() override {}   // selection comes from the state, not from clicks
+
+private:
+    ModuleID module_;
+};
+
+class Sidebar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 218;
+
+    // `stats` must outlive the sidebar; the disk block follows its every refresh.
+    Sidebar(ModuleID selection, const StatsMonitor& stats, QWidget* parent = nullptr);
+
+    ModuleID selection() const { return selection_; }
+    // Highlights another row; no signal.
+    void setSelection(ModuleID module);
+
+    SidebarRow* row(ModuleID module) const { return rows_.at(module); }
+    // Section titles in order, as shown.
+    QStringList sectionTitles() const;
+    QLabel* diskLabel() const { return diskLabel_; }
+    Meter* diskMeter() const { return diskMeter_; }
+
+    // The disk block's text and fraction for a snapshot.
+    static QString diskText(const SystemStats& stats);
+    static double diskFraction(const SystemStats& stats);
+
+Q_SIGNALS:
+    // A row of a module other than the selected one was clicked.
+    void moduleChosen(kelvra::ModuleID module);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void showStats(const SystemStats& stats);
+
+    ModuleID selection_;
+    std::map<ModuleID, SidebarRow*> rows_;
+    QList<QLabel*> titles_;
+    QLabel* diskLabel_;
+    Meter* diskMeter_;
+};
+
+} // namespace kelvra
