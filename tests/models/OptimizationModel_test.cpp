@@ -116,7 +116,9 @@ TEST(OptimizationModel, LoadingOnlyOverEmptyLists)
 TEST(OptimizationModel, OverlappingReloadsBothFinishAndTheLastOneShows)
 {
     Fake fake;
-    *fake.answers = {{{agent("slow")}, {heavy(1, "Slow", 1)}, 80}, {{agent("fast")}, {heavy(2, "Fast", 1)}, 1}};
+    // The agent listings run on pool threads in either order, so both answers list one agent;
+    // the application lists are asked for in call order and tell the two reloads apart.
+    *fake.answers = {{{agent("a")}, {heavy(1, "Slow", 1)}, 80}, {{agent("a")}, {heavy(2, "Fast", 1)}, 1}};
     OptimizationModel m(fake.services());
     QSignalSpy apps(&m, &OptimizationModel::appsChanged);
     auto slow = m.reload();
