@@ -1,17 +1,27 @@
-// Start-up only: the main window and its companions come from the ui library.
+// Start-up only: prepare the process, create the one application state, open the main
+// window and put the extra in the tray.
+#include "models/AppState.h"
 #include "platform/Platform.h"
+#include "ui/design/Theme.h"
+#include "ui/menubar/MenuBarExtra.h"
+#include "ui/screens/AboutWindow.h"
+#include "ui/screens/Windows.h"
 
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char** argv)
 {
     kelvra::Platform::disableCloudPlaceholderDownloads();
-    QApplication app(argc, argv);
+    QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra"));
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Kelvra"));
-    window.resize(1100, 720);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("kelvra"));
+    kelvra::Theme::ensureFonts();
+    QApplication::setWindowIcon(kelvra::applicationIcon());
+
+    kelvra::AppState app;
+    kelvra::Windows windows(app);
+    kelvra::MenuBarExtra extra(app, windows);
+    windows.open(QStringLiteral("main"));
+    return QApplication::exec();
 }

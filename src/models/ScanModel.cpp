@@ -129,7 +129,7 @@ QCoro::Task<> ScanModel::scan()
 
 QCoro::Task<> ScanModel::clean()
 {
-    if (phase_ != Phase::results && phase_ != Phase::done)
+    if (phase_ != Phase::results)
         co_return;
     std::vector<ScanItem> items = itemsToClean();
     if (items.empty())

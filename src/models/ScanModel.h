@@ -78,8 +78,8 @@ public:
 
     // Does nothing while scanning or cleaning. Returns when the outcome is applied or dropped.
     QCoro::Task<> scan();
-    // Cleans the selection from the results (or, after a review, the done) phase; does nothing
-    // without a selected item. The report is always applied.
+    // Cleans the selection from the results phase (review() brings a done model back there);
+    // does nothing in any other phase or without a selected item. The report is always applied.
     QCoro::Task<> clean();
     // Marks the current context cancelled; a scan goes back to idle at once.
     void cancel();

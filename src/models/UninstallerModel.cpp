@@ -163,15 +163,13 @@ QCoro::Task<> UninstallerModel::uninstall()
         return std::any_of(instances.begin(), instances.end(),
                            [&](const Platform::RunningApplication& r) { return services_.control.isRunning(r); });
     };
-    bool running = anyRunning();
-    for (int check = 1; running && check < services_.quitChecks; ++check) {
+    for (int check = 0; check < services_.quitChecks && anyRunning(); ++check) {
         auto pause = QCoro::sleepFor(services_.quitPoll);
         co_await pause;
         if (!self)
             co_return;
-        running = anyRunning();
     }
-    if (running) {
+    if (anyRunning()) {
         setMessage(app.name + QString::fromUtf8(" vẫn đang chạy. Hãy thoát ứng dụng rồi thử lại."));
         setBusy(false);
         co_return;

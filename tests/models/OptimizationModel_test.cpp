@@ -116,7 +116,9 @@ TEST(OptimizationModel, LoadingOnlyOverEmptyLists)
 TEST(OptimizationModel, OverlappingReloadsBothFinishAndTheLastOneShows)
 {
     Fake fake;
-    *fake.answers = {{{agent("slow")}, {heavy(1, "Slow", 1)}, 80}, {{agent("fast")}, {heavy(2, "Fast", 1)}, 1}};
+    // The agent listings run on pool threads in either order, so both answers list one agent;
+    // the application lists are asked for in call order and tell the two reloads apart.
+    *fake.answers = {{{agent("a")}, {heavy(1, "Slow", 1)}, 80}, {{agent("a")}, {heavy(2, "Fast", 1)}, 1}};
     OptimizationModel m(fake.services());
     QSignalSpy apps(&m, &OptimizationModel::appsChanged);
     auto slow = m.reload();
@@ -125,7 +127,7 @@ TEST(OptimizationModel, OverlappingReloadsBothFinishAndTheLastOneShows)
     EXPECT_EQ(m.apps().front().name, "Fast");
     QCoro::waitFor(slow);
     EXPECT_EQ(m.apps().front().name, "Slow");
-    EXPECT_EQ(m.agents().front().label, "slow");
+    EXPECT_EQ(m.agents().size(), 1u);   // which answer each pool job took is not ordered
     EXPECT_EQ(apps.count(), 2);
     EXPECT_EQ(*fake.agentCalls, 2);
 }

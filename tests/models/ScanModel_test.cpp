@@ -233,7 +233,13 @@ TEST(ScanModel, CleanRemovesHandledItemsAndPrunesGroups)
     EXPECT_EQ(names(m.categories()[2].items), QStringList({"d1", "d3"}));
     EXPECT_EQ(m.selected(), ids({"c"}));
 
-    QCoro::waitFor(m.clean());   // from done, with "c" still selected: a real second run
+    QCoro::waitFor(m.clean());   // in done: nothing, the report stays on screen
+    EXPECT_EQ(c.calls->size(), 1u);
+    EXPECT_EQ(m.phase(), Phase::done);
+
+    m.review();                  // reviewing what is left, then confirming: a real second run
+    EXPECT_EQ(m.phase(), Phase::results);
+    QCoro::waitFor(m.clean());
     ASSERT_EQ(c.calls->size(), 2u);
     EXPECT_EQ(names(c.calls->back()), QStringList({"c"}));
 }

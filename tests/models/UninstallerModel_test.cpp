@@ -243,7 +243,7 @@ TEST_F(Uninstaller, AnAppThatWillNotQuitIsLeftAlone)
     QSignalSpy busy(&m, &UninstallerModel::busyChanged);
     QCoro::waitFor(m.uninstall());
     EXPECT_EQ(*fake.quitRequests, 1);   // only the instance of this application
-    EXPECT_EQ(*fake.stubbornChecks, 1000 - 20);
+    EXPECT_EQ(*fake.stubbornChecks, 1000 - 21);   // 20 checks, each followed by a pause, then the verdict
     EXPECT_EQ(m.message(), QString::fromUtf8("Arc vẫn đang chạy. Hãy thoát ứng dụng rồi thử lại."));
     EXPECT_TRUE(fake.cleans->empty());
     EXPECT_FALSE(m.busy());

@@ -88,3 +88,17 @@ TEST(Desktop, LoginItemIsAnXdgAutostartEntry)
     else
         qputenv("XDG_CONFIG_HOME", before);
 }
+
+TEST_F(Banner, FileIconDrawsTheDesktopsIconAtEachSize)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "ghi chú.txt";
+    std::ofstream(file) << "x";
+    for (int side : {16, 32}) {
+        FileIcon icon(file, side);
+        EXPECT_EQ(icon.size(), QSize(side, side));
+        EXPECT_FALSE(icon.grab().isNull());
+    }
+    FileIcon missing(std::filesystem::path(dir.path().toStdString()) / "không có", 16);
+    EXPECT_FALSE(missing.grab().isNull());   // whatever the desktop gives for it, no failure
+}

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <deque>
+#include <vector>
 
 namespace kelvra {
 
@@ -58,12 +59,13 @@ QPixmap moduleBackgroundPixmap(ModuleID module, QSize size, qreal dpr)
     for (const Entry& e : cache)
         if (e.module == module && e.size == size && e.dpr == dpr)
             return e.pixmap;
-    QPixmap pm(size * dpr);
-    pm.setDevicePixelRatio(dpr);
+    QImage img(size * dpr, QImage::Format_RGB32);
+    img.setDevicePixelRatio(dpr);
     {
-        QPainter p(&pm);
+        QPainter p(&img);
         paintModuleBackground(p, QRectF(QPointF(0, 0), QSizeF(size)), module);
     }
+    QPixmap pm = QPixmap::fromImage(std::move(img));
     cache.push_front({module, size, dpr, pm});
     if (cache.size() > 16)
         cache.pop_back();
@@ -207,6 +209,14 @@ const QImage& Emblem::rendered(qreal dpr)
 {
     if (!cache_.isNull() && cache_.devicePixelRatio() == dpr)
         return cache_;
+    // Screens are built anew on every switch: keep the pictures of the emblems seen so far.
+    struct Key { ModuleID module; qreal side; qreal dpr; };
+    static std::vector<std::pair<Key, QImage>> shared;
+    for (const auto& [key, image] : shared)
+        if (key.module == module_ && key.side == side_ && key.dpr == dpr) {
+            cache_ = image;
+            return cache_;
+        }
     const QSize logical = sizeHint();
     cache_ = QImage(logical * dpr, QImage::Format_ARGB32_Premultiplied);
     cache_.setDevicePixelRatio(dpr);
@@ -243,6 +253,10 @@ const QImage& Emblem::rendered(qreal dpr)
         fill.setColorAt(1, mix(m[0], Qt::white, 0.55));
         p.fillPath(glyph, fill);
     }
+    p.end();
+    if (shared.size() >= 32)
+        shared.erase(shared.begin());
+    shared.push_back({{module_, side_, dpr}, cache_});
     return cache_;
 }
 

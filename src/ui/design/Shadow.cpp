@@ -18,10 +18,13 @@ void boxPass(QImage& img, int r, bool horizontal)
     const int len = horizontal ? w : h;
     std::vector<quint32> line(static_cast<size_t>(len));
     const int win = 2 * r + 1;
+    // Raw access: scanLine() per pixel would check for a detach every time.
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
     for (int l = 0; l < lines; ++l) {
         auto px = [&](int i) -> quint32& {
-            return horizontal ? reinterpret_cast<quint32*>(img.scanLine(l))[i]
-                              : reinterpret_cast<quint32*>(img.scanLine(i))[l];
+            return horizontal ? reinterpret_cast<quint32*>(bits + l * stride)[i]
+                              : reinterpret_cast<quint32*>(bits + i * stride)[l];
         };
         for (int i = 0; i < len; ++i)
             line[size_t(i)] = px(i);
@@ -63,12 +66,19 @@ void blur(QImage& image, qreal radius)
 }
 
 namespace {
-qreal deviceRatio(QPainter& p)
+// Resolution of the offscreen image for a blur of `radius`: the painter's own, lowered for
+// wide blurs so the blur spans at most a few pixels (a wide blur has no detail to lose, and
+// drawing it scaled up is far cheaper than blurring at full resolution).
+qreal blurRatio(QPainter& p, qreal radius)
 {
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QTransform& t = p.worldTransform();
     const qreal scale = std::sqrt(std::abs(t.determinant()));
-    return std::max(1.0, dpr * std::max(scale, 1.0));
+    qreal ratio = std::max(1.0, dpr * std::max(scale, 1.0));
+    const qreal sigma = radius / 2 * ratio;
+    if (sigma > 3)
+        ratio *= 3 / sigma;
+    return ratio;
 }
 } // namespace
 
@@ -78,7 +88,7 @@ void drop(QPainter& p, const QPainterPath& shape, const QColor& color, qreal rad
         return;
     const qreal margin = radius * 1.6 + 2;
     const QRectF area = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
-    const qreal dpr = deviceRatio(p);
+    const qreal dpr = blurRatio(p, radius);
     QImage img((area.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
@@ -89,7 +99,10 @@ void drop(QPainter& p, const QPainterPath& shape, const QColor& color, qreal rad
         ip.fillPath(shape, color);
     }
     blur(img, radius);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(area.topLeft() + offset, img);
+    p.restore();
 }
 
 void inner(QPainter& p, const QPainterPath& shape, const QColor& color, qreal radius, QPointF offset)
@@ -99,7 +112,7 @@ void inner(QPainter& p, const QPainterPath& shape, const QColor& color, qreal ra
     const QRectF box = shape.boundingRect();
     const qreal margin = radius * 1.6 + std::max(std::abs(offset.x()), std::abs(offset.y())) + 2;
     const QRectF area = box.adjusted(-margin, -margin, margin, margin);
-    const qreal dpr = deviceRatio(p);
+    const qreal dpr = blurRatio(p, radius);
     QImage img((area.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
@@ -114,6 +127,7 @@ void inner(QPainter& p, const QPainterPath& shape, const QColor& color, qreal ra
     }
     blur(img, radius);
     p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setClipPath(shape, Qt::IntersectClip);
     p.drawImage(area.topLeft() + offset, img);
     p.restore();

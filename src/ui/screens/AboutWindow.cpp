@@ -21,12 +21,12 @@ QIcon applicationIcon()
 {
     QIcon icon;
     for (int px : {16, 24, 32, 48, 64, 96, 128, 256}) {
-        // The mark fills the middle of the icon, leaving room for its glow.
-        LogoMark mark(true, px * 0.8 / (1 + 2 * LogoMark::kMargin), true);
-        QImage img(mark.size(), QImage::Format_ARGB32_Premultiplied);
+        // The mark's widget is the icon: the square in the middle, its glow around it.
+        LogoMark mark(true, px / (1 + 2 * LogoMark::kMargin), true);
+        QImage img(QSize(px, px), QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
-        mark.render(&img, {}, {}, QWidget::DrawChildren);
-        icon.addPixmap(QPixmap::fromImage(img.scaled(px, px, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        mark.render(&img, QPoint((px - mark.width()) / 2, (px - mark.height()) / 2), {}, QWidget::DrawChildren);
+        icon.addPixmap(QPixmap::fromImage(img));
     }
     return icon;
 }

@@ -35,7 +35,8 @@ ModulePlaceholder::ModulePlaceholder(ModuleID module, QWidget* parent) : QWidget
     text->setFont(Theme::font(14));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
-    text->setMaximumWidth(460);
+    text->setFixedWidth(460);
+    text->setFixedHeight(text->heightForWidth(460));   // all lines, whatever the layout guesses
     QPalette pal = text->palette();
     pal.setColor(QPalette::WindowText, Theme::white(0.75));
     text->setPalette(pal);

@@ -39,9 +39,10 @@ void SidebarRow::setSelected(bool selected)
 
 QSize SidebarRow::sizeHint() const
 {
-    const QFontMetricsF fm(Theme::font(13, QFont::DemiBold));
-    const int line = int(std::ceil(std::max<qreal>(fm.height(), 20)));
-    return {Sidebar::kWidth - 20, line + 12};
+    // A 16-pixel line (the platform's line for 13-pixel text; Noto Sans' own line is taller
+    // and would push the last rows out of a 720-high window) and 6 above and below. The
+    // glyphs keep their full height: the padding has room for accents and descenders.
+    return {Sidebar::kWidth - 20, 16 + 12};
 }
 
 void SidebarRow::paintEvent(QPaintEvent*)

@@ -1,0 +1,160 @@
+// kelvra-ui-bench: measures the main window and renders pictures of it.
+//   startup        time from main() to the main window's first painted frame
+//   switch [N]     time to switch module and repaint the window, N rounds over all modules
+//   shots DIR      PNG pictures of the main window (a few modules) and the About window
+// One record a line, tab-separated. Exit status 0 on success, 2 on a wrong call.
+#include "models/AppState.h"
+#include "ui/design/Motion.h"
+#include "ui/design/Theme.h"
+#include "ui/screens/AboutWindow.h"
+#include "ui/screens/MainWindow.h"
+#include "ui/screens/RootView.h"
+#include "ui/screens/Windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using namespace kelvra;
+
+namespace {
+
+QElapsedTimer sinceMain;
+
+int usage()
+{
+    std::fprintf(stderr, "usage: kelvra-ui-bench startup | switch [ROUNDS] | shots DIR\n");
+    return 2;
+}
+
+// Reports the first paint of the root view once that paint has returned.
+class FirstFrame : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::printf("first-frame-ms\t%.2f\n", double(sinceMain.nsecsElapsed()) / 1e6);
+                std::fflush(stdout);
+                QApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+private:
+    bool seen_ = false;
+};
+
+int startup()
+{
+    Theme::ensureFonts();
+    AppState app;
+    Windows windows(app);
+    auto* main = static_cast<MainWindow*>(windows.open(QStringLiteral("main")));
+    FirstFrame watch;
+    main->root()->installEventFilter(&watch);
+    return QApplication::exec();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int switching(int rounds)
+{
+    Theme::ensureFonts();
+    AppState app;
+    Windows windows(app);
+    auto* main = static_cast<MainWindow*>(windows.open(QStringLiteral("main")));
+    if (!QTest::qWaitForWindowExposed(main))
+        return 1;
+    QTest::qWait(500);   // as a person would: the window settles before the first click
+    // The first visit of each module draws its backdrop (cold); later visits reuse it.
+    bool cold = true;
+    for (bool animated : {false, true}) {
+        Motion::setEnabled(animated);
+        std::vector<double> first, later;
+        for (int r = 0; r < rounds; ++r)
+            for (ModuleID m : allModules()) {
+                if (m == app.selection())
+                    continue;
+                QElapsedTimer t;
+                t.start();
+                app.setSelection(m);
+                main->repaint();
+                (r == 0 && cold ? first : later).push_back(double(t.nsecsElapsed()) / 1e6);
+                // Let the crossfade finish so the next switch starts from rest.
+                if (animated)
+                    QTest::qWait(300);
+                else
+                    QCoreApplication::processEvents();
+            }
+        cold = false;
+        auto report = [&](const char* what, const std::vector<double>& ms) {
+            if (!ms.empty())
+                std::printf("switch-%s-%s-ms\tmedian %.2f\tmax %.2f\tcount %zu\n", animated ? "animated" : "still",
+                            what, median(ms), *std::max_element(ms.begin(), ms.end()), ms.size());
+        };
+        report("cold", first);
+        report("warm", later);
+    }
+    return 0;
+}
+
+int shots(const char* dir)
+{
+    Motion::setEnabled(false);
+    Theme::ensureFonts();
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    const QString out = QString::fromLocal8Bit(dir);
+    AppState app;
+    Windows windows(app);
+    auto* main = static_cast<MainWindow*>(windows.open(QStringLiteral("main")));
+    if (!QTest::qWaitForWindowExposed(main))
+        return 1;
+    for (ModuleID m : {ModuleID::smart, ModuleID::junk, ModuleID::threats, ModuleID::optimization,
+                       ModuleID::uninstaller, ModuleID::shredder}) {
+        app.setSelection(m);
+        QTest::qWait(50);
+        const QString file = out + QStringLiteral("/main-%1.png").arg(toString(m));
+        main->grab().save(file);
+        std::printf("shot\t%s\n", qPrintable(file));
+    }
+    QWidget* about = windows.open(QStringLiteral("about"));
+    if (!QTest::qWaitForWindowExposed(about))
+        return 1;
+    QTest::qWait(50);
+    const QString file = out + QStringLiteral("/about.png");
+    about->grab().save(file);
+    std::printf("shot\t%s\n", qPrintable(file));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sinceMain.start();
+    if (argc < 2)
+        return usage();
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvra"));
+    if (!std::strcmp(argv[1], "startup"))
+        return startup();
+    if (!std::strcmp(argv[1], "switch"))
+        return switching(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+    if (!std::strcmp(argv[1], "shots") && argc > 2)
+        return shots(argv[2]);
+    return usage();
+}

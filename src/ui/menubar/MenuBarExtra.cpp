@@ -1,0 +1,162 @@
+#include "ui/menubar/MenuBarExtra.h"
+
+#include "models/AppState.h"
+#include "platform/Desktop.h"
+#include "ui/design/Buttons.h"
+#include "ui/design/Logo.h"
+#include "ui/design/Theme.h"
+#include "ui/screens/Windows.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace kelvra {
+
+const QIcon& menuIcon()
+{
+    static const QIcon icon = [] {
+        const QImage img = renderLogoGlyph(15, 2, Qt::white);
+        return img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img));
+    }();
+    return icon;
+}
+
+namespace {
+QPushButton* plainButton(const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setFlat(true);
+    b->setFont(Theme::font(12));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: white; padding: 0; }"));
+    return b;
+}
+} // namespace
+
+MenuBarPanel::MenuBarPanel(AppState& app, Windows& windows, QWidget* parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), app_(app), windows_(windows),
+      atLogin_(Platform::loginItemEnabled())
+{
+    setObjectName(QStringLiteral("menubar-panel"));
+    setFixedWidth(340);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    auto* mark = new LogoMark(true, 24, false, this);
+    // The mark's widget has room for shadows around its 24 square; keep the row tight.
+    header->addWidget(mark);
+    header->setContentsMargins(-int(24 * LogoMark::kMargin), 0, 0, 0);
+    auto* name = new QLabel(QStringLiteral("Kelvra"), this);
+    name->setFont(Theme::font(15, QFont::Bold));
+    header->addWidget(name);
+    header->addStretch(1);
+    auto* open = new PillButton(QStringLiteral("Mở ứng dụng"), true, this);
+    connect(open, &QPushButton::clicked, this, [this] { openModule(ModuleID::smart); });
+    header->addWidget(open);
+    column->addLayout(header);
+
+    auto* footer = new QHBoxLayout;
+    footer->setSpacing(10);
+    footer->addStretch(1);
+    auto* about = plainButton(QStringLiteral("Giới thiệu"), this);
+    connect(about, &QPushButton::clicked, this, [this] {
+        hide();
+        windows_.open(QStringLiteral("about"));
+    });
+    footer->addWidget(about);
+    auto* quit = plainButton(QStringLiteral("Thoát"), this);
+    connect(quit, &QPushButton::clicked, qApp, &QApplication::quit, Qt::QueuedConnection);
+    footer->addWidget(quit);
+    column->addLayout(footer);
+    adjustSize();
+}
+
+void MenuBarPanel::openModule(ModuleID module)
+{
+    hide();
+    if (app_.selection() != module)
+        app_.setSelection(module);
+    windows_.open(QStringLiteral("main"));
+}
+
+void MenuBarPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const auto c = colors(ModuleID::smart);
+    QLinearGradient g(rect().topRight(), rect().bottomLeft());
+    g.setColorAt(0, c[0]);
+    g.setColorAt(1, c[1]);
+    p.fillRect(rect(), g);
+}
+
+MenuBarExtra::MenuBarExtra(AppState& app, Windows& windows, QObject* parent)
+    : QObject(parent), app_(app), windows_(windows)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        QApplication::setQuitOnLastWindowClosed(true);
+        return;
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    tray_ = new QSystemTrayIcon(menuIcon(), this);
+    tray_->setToolTip(QStringLiteral("Kelvra"));
+    // Some trays only offer a menu: the same three ways in as the panel's.
+    menu_ = new QMenu;
+    menu_->addAction(QStringLiteral("Mở ứng dụng"), this, [this] { panel()->openModule(ModuleID::smart); });
+    menu_->addAction(QStringLiteral("Giới thiệu"), this, [this] { windows_.open(QStringLiteral("about")); });
+    menu_->addSeparator();
+    menu_->addAction(QStringLiteral("Thoát"), qApp, &QApplication::quit);
+    tray_->setContextMenu(menu_);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            togglePanel(tray_->geometry().isValid() ? tray_->geometry().bottomLeft() : QCursor::pos());
+    });
+    tray_->show();
+}
+
+MenuBarExtra::~MenuBarExtra()
+{
+    delete panel_.data();
+    delete menu_;
+}
+
+MenuBarPanel* MenuBarExtra::panel()
+{
+    if (!panel_)
+        panel_ = new MenuBarPanel(app_, windows_);
+    return panel_;
+}
+
+void MenuBarExtra::togglePanel(QPoint anchor)
+{
+    MenuBarPanel* p = panel();
+    if (p->isVisible()) {
+        p->hide();
+        return;
+    }
+    QPoint at = anchor;
+    if (QScreen* screen = QGuiApplication::screenAt(anchor)) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), area.right() - p->width()));
+        at.setY(std::clamp(at.y(), area.top(), area.bottom() - p->height()));
+    }
+    p->move(at);
+    p->show();
+}
+
+} // namespace kelvra

@@ -1,0 +1,40 @@
+#pragma once
+// Opens the application's windows by identifier, "main" and "about", one instance each:
+// opening an open window brings it forward, opening a closed one shows it again. Also
+// carries out the menu commands (About, the guide again, Quit).
+
+#include <QObject>
+
+#include "ui/screens/AboutWindow.h"
+#include "ui/screens/MainWindow.h"
+#include <QPointer>
+#include <QString>
+
+namespace kelvra {
+
+class AboutWindow;
+class AppState;
+class MainWindow;
+
+class Windows : public QObject {
+    Q_OBJECT
+public:
+    explicit Windows(AppState& app, QObject* parent = nullptr);
+    ~Windows() override;
+
+    // Shows the window, raises and activates it; null for an unknown identifier.
+    QWidget* open(const QString& id);
+
+    MainWindow* main() const { return main_; }
+    AboutWindow* about() const { return about_; }
+
+    // "Xem lại hướng dẫn": the guide shows again, in the main window brought forward.
+    void showGuideAgain();
+
+private:
+    AppState& app_;
+    QPointer<MainWindow> main_;
+    QPointer<AboutWindow> about_;
+};
+
+} // namespace kelvra
