@@ -47,7 +47,7 @@ bool loginItemEnabled()
 }
 
 namespace {
-// Exec= quoting of the desktop entry specification: the program in double quotes, with
+// Exec= quoting of freedesktop desktop entries: the program in double quotes, with
 // backslash, quote, backtick and dollar escaped, "%" doubled (it starts a field code), then
 // backslashes doubled once more for the string value.
 QString quotedExec(const QString& program)
