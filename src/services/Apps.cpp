@@ -6,6 +6,7 @@
 
 #include <QCollator>
 #include <QFile>
+#include <QLocale>
 
 #include <sys/stat.h>
 
@@ -109,7 +110,12 @@ std::vector<InstalledApp> installed()
         if (auto app = read(c))
             apps.push_back(std::move(*app));
 
-    QCollator collator;   // the user's current locale
+    // The user's current locale. The C locale would order by code point (every accented
+    // initial after "Z"), so it collates as plain English, the desktop's own default.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(apps.begin(), apps.end(), [&](const InstalledApp& a, const InstalledApp& b) {
         return collator.compare(a.name, b.name) < 0;

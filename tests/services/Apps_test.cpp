@@ -3,6 +3,7 @@
 #include "platform/ApplicationFacts.h"
 #include "services/Apps.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,20 @@ TEST(Apps, NameOrderIgnoresCase)
     makeApp(h, "Applications/Beta.app", "com.example.beta");
     makeApp(h, "Applications/Tools/alpha.app", "com.example.alpha");
     EXPECT_EQ(names(Apps::installed()), (QStringList{"alpha", "Beta", "zeta"}));
+}
+
+TEST(Apps, NameOrderUnderTheCLocaleStillCollates)
+{
+    FakeHome h;
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    makeApp(h, "Applications/Zalo.app", "com.example.zalo");
+    makeApp(h, "Applications/\xc3\x89" "clair.app", "com.example.eclair");    // É, composed
+    makeApp(h, "Applications/\xe1\xba\xa2" "nh.app", "com.example.anh");      // Ả
+    makeApp(h, "Applications/beta.app", "com.example.beta");
+    const QStringList got = names(Apps::installed());
+    QLocale::setDefault(saved);
+    EXPECT_EQ(got, (QStringList{QString::fromUtf8("\xe1\xba\xa2" "nh"), "beta", QString::fromUtf8("\xc3\x89" "clair"), "Zalo"}));
 }
 
 TEST(Apps, MissingOrUnreadableFolderListsNothing)
