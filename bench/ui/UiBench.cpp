@@ -1,11 +1,13 @@
 // kelvra-ui-bench: measures the main window and renders pictures of it.
 //   startup        time from main() to the main window's first painted frame
 //   switch [N]     time to switch module and repaint the window, N rounds over all modules
-//   shots DIR      PNG pictures of the main window (a few modules) and the About window
+//   shots DIR      PNG pictures of the main window (a few modules), the menu-bar panel and
+//                  the About window
 // One record a line, tab-separated. Exit status 0 on success, 2 on a wrong call.
 #include "models/AppState.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
+#include "ui/menubar/MenuBarExtra.h"
 #include "ui/screens/AboutWindow.h"
 #include "ui/screens/MainWindow.h"
 #include "ui/screens/RootView.h"
@@ -129,6 +131,15 @@ int shots(const char* dir)
         QTest::qWait(50);
         const QString file = out + QStringLiteral("/main-%1.png").arg(toString(m));
         main->grab().save(file);
+        std::printf("shot\t%s\n", qPrintable(file));
+    }
+    {
+        MenuBarPanel panel(app, windows);
+        panel.show();
+        if (!QTest::qWaitForWindowExposed(&panel))
+            return 1;
+        const QString file = out + QStringLiteral("/menubar-panel.png");
+        panel.grab().save(file);
         std::printf("shot\t%s\n", qPrintable(file));
     }
     QWidget* about = windows.open(QStringLiteral("about"));

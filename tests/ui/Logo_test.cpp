@@ -97,6 +97,21 @@ TEST(Logo, SpringsAreStaggeredAndReduceMotionJumps)
     Motion::setEnabled(false);
 }
 
+TEST_F(LogoView, AssemblingLogoWaitsThenTidiesAlsoWhenHiddenEarly)
+{
+    Motion::setEnabled(true);
+    AssemblingLogo logo(60);
+    logo.show();
+    QTest::qWait(200);
+    EXPECT_FALSE(logo.mark()->tidy());
+    QTest::qWait(300);
+    EXPECT_TRUE(logo.mark()->tidy());
+    AssemblingLogo early(60);
+    early.show();
+    early.hide();
+    EXPECT_TRUE(early.mark()->tidy());
+}
+
 TEST(Logo, GlyphIsAFlatSilhouette)
 {
     const QImage img = renderLogoGlyph(15, 2, Qt::white);

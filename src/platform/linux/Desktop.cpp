@@ -47,14 +47,17 @@ bool loginItemEnabled()
 }
 
 namespace {
-// Exec= quoting of the desktop entry specification: the program in double quotes, with
-// backslash, quote, backtick and dollar escaped (then backslashes doubled for the value).
+// Exec= quoting of freedesktop desktop entries: the program in double quotes, with
+// backslash, quote, backtick and dollar escaped, "%" doubled (it starts a field code), then
+// backslashes doubled once more for the string value.
 QString quotedExec(const QString& program)
 {
     QString q;
     for (QChar c : program) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
             q += u'\\';
+        else if (c == u'%')
+            q += u'%';
         q += c;
     }
     q = u'"' + q + u'"';

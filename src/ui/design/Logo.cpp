@@ -299,4 +299,13 @@ void AssemblingLogo::showEvent(QShowEvent*)
         wait_.start();
 }
 
+void AssemblingLogo::hideEvent(QHideEvent*)
+{
+    // Going away cuts the wait short; the mark ends tidy all the same.
+    if (wait_.isActive()) {
+        wait_.stop();
+        mark_->setTidy(true);
+    }
+}
+
 } // namespace kelvra

@@ -52,9 +52,8 @@ void boxPass(QImage& img, int r, bool horizontal)
 
 } // namespace
 
-void blur(QImage& image, qreal radius)
+void blurSigma(QImage& image, qreal sigma)
 {
-    const qreal sigma = radius / 2.0 * image.devicePixelRatio();
     if (sigma <= 0.2)
         return;
     // Three box passes whose combined variance matches sigma².
@@ -65,10 +64,13 @@ void blur(QImage& image, qreal radius)
     }
 }
 
+void blur(QImage& image, qreal radius) { blurSigma(image, radius / 2.0 * image.devicePixelRatio()); }
+
 namespace {
-// Resolution of the offscreen image for a blur of `radius`: the painter's own, lowered for
-// wide blurs so the blur spans at most a few pixels (a wide blur has no detail to lose, and
-// drawing it scaled up is far cheaper than blurring at full resolution).
+
+// Pixels per logical unit of the offscreen image for a blur of `radius`: the painter's own,
+// lowered for wide blurs so the blur spans a few pixels (a wide blur has no detail to lose,
+// and drawing it scaled up is far cheaper than blurring at full resolution).
 qreal blurRatio(QPainter& p, qreal radius)
 {
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
@@ -80,6 +82,32 @@ qreal blurRatio(QPainter& p, qreal radius)
         ratio *= 3 / sigma;
     return ratio;
 }
+
+// Fills `area` (logical units) into an offscreen image with `fill`, blurs it and draws it
+// back moved by `offset`, clipped to `clip` when one is given.
+template <typename Fill>
+void blurred(QPainter& p, const QRectF& area, qreal radius, QPointF offset, const QPainterPath* clip, Fill fill)
+{
+    const qreal ratio = blurRatio(p, radius);
+    const QSize px(int(std::ceil(area.width() * ratio)) + 1, int(std::ceil(area.height() * ratio)) + 1);
+    QImage img(px, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.scale(ratio, ratio);
+        ip.translate(-area.topLeft());
+        fill(ip);
+    }
+    blurSigma(img, radius / 2 * ratio);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (clip)
+        p.setClipPath(*clip, Qt::IntersectClip);
+    p.drawImage(QRectF(area.topLeft() + offset, QSizeF(px) / ratio), img);
+    p.restore();
+}
+
 } // namespace
 
 void drop(QPainter& p, const QPainterPath& shape, const QColor& color, qreal radius, QPointF offset)
@@ -88,49 +116,20 @@ void drop(QPainter& p, const QPainterPath& shape, const QColor& color, qreal rad
         return;
     const qreal margin = radius * 1.6 + 2;
     const QRectF area = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
-    const qreal dpr = blurRatio(p, radius);
-    QImage img((area.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(Qt::transparent);
-    {
-        QPainter ip(&img);
-        ip.setRenderHint(QPainter::Antialiasing);
-        ip.translate(-area.topLeft());
-        ip.fillPath(shape, color);
-    }
-    blur(img, radius);
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(area.topLeft() + offset, img);
-    p.restore();
+    blurred(p, area, radius, offset, nullptr, [&](QPainter& ip) { ip.fillPath(shape, color); });
 }
 
 void inner(QPainter& p, const QPainterPath& shape, const QColor& color, qreal radius, QPointF offset)
 {
     if (color.alpha() == 0)
         return;
-    const QRectF box = shape.boundingRect();
     const qreal margin = radius * 1.6 + std::max(std::abs(offset.x()), std::abs(offset.y())) + 2;
-    const QRectF area = box.adjusted(-margin, -margin, margin, margin);
-    const qreal dpr = blurRatio(p, radius);
-    QImage img((area.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(Qt::transparent);
-    {
-        QPainter ip(&img);
-        ip.setRenderHint(QPainter::Antialiasing);
-        ip.translate(-area.topLeft());
+    const QRectF area = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
+    blurred(p, area, radius, offset, &shape, [&](QPainter& ip) {
         QPainterPath outside;
         outside.addRect(area.adjusted(-1, -1, 1, 1));
-        outside = outside.subtracted(shape);
-        ip.fillPath(outside, color);
-    }
-    blur(img, radius);
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setClipPath(shape, Qt::IntersectClip);
-    p.drawImage(area.topLeft() + offset, img);
-    p.restore();
+        ip.fillPath(outside.subtracted(shape), color);
+    });
 }
 
 } // namespace kelvra::Shadow
