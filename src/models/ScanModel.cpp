@@ -237,10 +237,12 @@ std::vector<ScanItem> ScanModel::sorted(const std::vector<ScanItem>& items) cons
                          [](const ScanItem& a, const ScanItem& b) { return a.size > b.size; });
         break;
     case Sort::name: {
-        // The file browser's order: case-insensitive, numbers by value ("2" before "10").
+        // The file browser's order: case-insensitive, numbers by value ("2" before "10");
+        // names equal but for case still get an order of their own, capitals first.
         const QCollator collator = nameCollator();
         std::stable_sort(out.begin(), out.end(), [&](const ScanItem& a, const ScanItem& b) {
-            return collator.compare(a.name, b.name) < 0;
+            const int byName = collator.compare(a.name, b.name);
+            return byName != 0 ? byName < 0 : QString::compare(a.name, b.name) < 0;
         });
         break;
     }

@@ -138,4 +138,8 @@ TEST_F(Fixture, SortedByNameLikeTheFileBrowser)
                                 makeItem("apple"), makeItem("File 1")};
     m.setSort(ScanModel::Sort::name);
     EXPECT_EQ(names(m.sorted(items)), QStringList({"apple", "Bảng", "File 1", "file 2", "File 10"}));
+
+    // Names equal but for case are not left in input order: capitals come first.
+    std::vector<ScanItem> cased{makeItem("notes"), makeItem("Notes"), makeItem("NOTES"), makeItem("Notes 2")};
+    EXPECT_EQ(names(m.sorted(cased)), QStringList({"NOTES", "Notes", "notes", "Notes 2"}));
 }
