@@ -148,6 +148,19 @@ TEST_F(AgentsHome, AutostartEntriesSwitchByTheirHiddenKey)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(autostart), {}), 1);
 }
 
+TEST_F(AgentsHome, SwitchingOnOverridesEveryDisablingLine)
+{
+    // Disabled twice over (a repeated key, a numeric boolean): switching on must really enable it.
+    const auto file = desktop("twice.desktop", "Exec=/opt/t\nHidden=false\nX-GNOME-Autostart-enabled=0\nHidden=true\n");
+    auto agent = LaunchAgents::list().at(0);
+    EXPECT_FALSE(agent.enabled);
+    ASSERT_TRUE(LaunchAgents::set(agent, true));
+    EXPECT_TRUE(LaunchAgents::list().at(0).enabled);
+    const std::string on = readAll(file);
+    EXPECT_EQ(on.find("Hidden=true"), std::string::npos) << on;
+    EXPECT_NE(on.find("X-GNOME-Autostart-enabled=true\n"), std::string::npos) << on;
+}
+
 TEST_F(AgentsHome, OnlyTheUsersOwnEntriesAreRewritten)
 {
     const auto outside = h.file("elsewhere/app.desktop", std::string("[Desktop Entry]\nExec=/x\n"));
