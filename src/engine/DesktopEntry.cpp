@@ -92,10 +92,12 @@ bool DesktopEntry::boolean(const QString& key, bool fallback, const QString& gro
     const auto v = value(key, group);
     if (!v)
         return fallback;
+    // "1" and "0" as well: the desktops' own readers take them, so an entry written that way
+    // must not read as the opposite of what the session does with it.
     const QString t = v->trimmed();
-    if (t == u"true")
+    if (t == u"true" || t == u"1")
         return true;
-    if (t == u"false")
+    if (t == u"false" || t == u"0")
         return false;
     return fallback;
 }
@@ -202,29 +204,35 @@ QByteArray DesktopEntry::withKey(const QByteArray& text, const QString& key, con
     if (endedWithNewline && !lines.isEmpty())
         lines.removeLast();
 
-    qsizetype groupStart = -1, groupEnd = -1;   // groupEnd: one past the group's last key line
+    // Every line of the key is replaced, in every occurrence of the group: readers take the
+    // last one, so leaving an older line behind could keep the old value in force.
+    qsizetype groupStart = -1, groupEnd = -1;   // first occurrence; groupEnd: one past its last key line
+    bool inGroup = false, inFirst = false, replaced = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = QString::fromUtf8(lines[i]);
         if (line.endsWith(u'\r'))
             line.chop(1);
         const QStringView trimmed = QStringView(line).trimmed();
         if (auto name = headerName(trimmed)) {
-            if (groupStart >= 0)
-                break;   // the group ended; only its first occurrence is edited
-            if (*name == group)
+            inGroup = *name == group;
+            inFirst = inGroup && groupStart < 0;
+            if (inFirst)
                 groupStart = groupEnd = i + 1;
             continue;
         }
-        if (groupStart < 0)
+        if (!inGroup)
             continue;
         if (auto kv = keyLine(trimmed)) {
             if (kv->first == key) {
                 lines[i] = newLine;
-                return lines.join('\n') + '\n';
+                replaced = true;
             }
-            groupEnd = i + 1;
+            if (inFirst)
+                groupEnd = i + 1;
         }
     }
+    if (replaced)
+        return lines.join('\n') + '\n';
     if (groupStart < 0) {
         if (!lines.isEmpty() && !lines.back().isEmpty())
             lines << QByteArray();

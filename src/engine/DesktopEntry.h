@@ -31,7 +31,8 @@ struct DesktopEntry {
 
     // The value of key in group (the last one when repeated); nullopt when absent.
     std::optional<QString> value(const QString& key, const QString& group = mainGroup) const;
-    // A boolean key: "true" is true, anything else (or absent) is fallback unless "false".
+    // A boolean key: "true" or "1" is true, "false" or "0" false, anything else (or absent)
+    // is fallback.
     bool boolean(const QString& key, bool fallback, const QString& group = mainGroup) const;
 
     // Parses the text; lines before the first group header and malformed lines are ignored.
@@ -46,8 +47,9 @@ struct DesktopEntry {
     // Empty on unbalanced quotes.
     static QStringList execArguments(const QString& exec);
 
-    // text with key set to value in group: an existing line is replaced (the first one),
-    // otherwise a line is added at the end of the group; a missing group is appended.
+    // text with key set to value in group: every existing line of the key is replaced (in
+    // each occurrence of the group), otherwise a line is added at the end of the group's
+    // first occurrence; a missing group is appended.
     // Everything else, comments and other groups included, is kept byte for byte.
     static QByteArray withKey(const QByteArray& text, const QString& key, const QString& value,
                               const QString& group = mainGroup);

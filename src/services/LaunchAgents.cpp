@@ -57,9 +57,42 @@ std::optional<LaunchAgent> fromPropertyList(const std::filesystem::path& file, c
     return a;
 }
 
+// An autostart entry's text. A symbolic link to an entry elsewhere (a menu entry linked in
+// to start it at login) is followed, as the session does, but only to a regular file of
+// reasonable size: a link to a FIFO, a device or something huge gives nothing.
+std::optional<QByteArray> readEntryText(const std::filesystem::path& file, mode_t* mode = nullptr)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > DesktopEntry::maxFileSize) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray data(qsizetype(st.st_size), '\0');
+    qsizetype got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, std::size_t(data.size() - got));
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    data.resize(got);
+    if (mode)
+        *mode = st.st_mode;
+    return data;
+}
+
 std::optional<LaunchAgent> fromDesktopEntry(const std::filesystem::path& file)
 {
-    const auto entry = DesktopEntry::read(file);
+    const auto text = readEntryText(file);
+    const auto entry = text ? DesktopEntry::parse(*text) : std::nullopt;
     if (!entry)
         return std::nullopt;
     LaunchAgent a;
@@ -100,12 +133,17 @@ bool setDesktopEntry(const std::filesystem::path& file, bool enabled)
     // Only the user's own entries: never a file elsewhere that a record happens to name.
     if (file.parent_path().lexically_normal() != autostartFolder().lexically_normal())
         return false;
+    // A linked entry becomes the user's own copy in place of the link; what it points to is
+    // never written.
     struct stat st;
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::lstat(file.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
         return false;
-    const auto bytes = PropertyList::readRegularFile(file, DesktopEntry::maxFileSize);
+    mode_t mode = 0;
+    const auto bytes = readEntryText(file, &mode);
     if (!bytes)
         return false;
+    if (S_ISLNK(st.st_mode))
+        mode = (mode & 0755) | 0600;
     const auto entry = DesktopEntry::parse(*bytes);
     if (!entry)
         return false;
@@ -114,7 +152,7 @@ bool setDesktopEntry(const std::filesystem::path& file, bool enabled)
     const QString gnome = QStringLiteral("X-GNOME-Autostart-enabled");
     if (enabled && !entry->boolean(gnome, true))
         text = DesktopEntry::withKey(text, gnome, QStringLiteral("true"));
-    return replaceFile(file, text, st.st_mode);
+    return replaceFile(file, text, S_ISLNK(st.st_mode) ? mode : st.st_mode);
 }
 
 // Code points after canonical composition.

@@ -33,7 +33,8 @@ QSet<QString> disabledLabels(const QString& output);
 
 // Switches an agent on or off; false when that was refused. Property-list jobs go through the
 // system's launch control (which refuses on Linux). A desktop entry in the user's autostart
-// folder is switched by its Hidden key, rewritten in place (the rest of the file kept).
+// folder is switched by its Hidden key, rewritten in place (the rest of the file kept); one
+// that is a symbolic link is replaced by the user's own copy, its target left alone.
 bool set(const LaunchAgent& agent, bool enabled);
 
 // The user's autostart folder: in test mode the test home's .config/autostart.

@@ -72,6 +72,25 @@ TEST(DesktopEntry, WithKeyEditsOneLineAndKeepsTheRest)
     EXPECT_EQ(t, QByteArray("# only a comment\n\n[Desktop Entry]\nHidden=true\n"));
 }
 
+TEST(DesktopEntry, RepeatedKeysAndNumericBooleans)
+{
+    // The last line of a repeated key is the one in force; an edit must change all of them.
+    const QByteArray twice = "[Desktop Entry]\nHidden=false\nName=A\n[Other]\nHidden=x\n"
+                             "[Desktop Entry]\nHidden=true\n";
+    ASSERT_TRUE(DesktopEntry::parse(twice)->boolean("Hidden", false));
+    const QByteArray edited = DesktopEntry::withKey(twice, "Hidden", "false");
+    EXPECT_EQ(edited, QByteArray("[Desktop Entry]\nHidden=false\nName=A\n[Other]\nHidden=x\n"
+                                 "[Desktop Entry]\nHidden=false\n"));
+    EXPECT_FALSE(DesktopEntry::parse(edited)->boolean("Hidden", true));
+
+    struct Case { const char* value; bool fallback; bool expected; };
+    const Case cases[] = {{"1", false, true}, {"0", true, false}, {"true ", false, true},
+                          {"True", false, false}, {"yes", true, true}, {"", false, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopEntry::parse(QByteArray("[Desktop Entry]\nX=") + c.value + "\n")->boolean("X", c.fallback),
+                  c.expected) << c.value;
+}
+
 TEST(DesktopEntry, ReadsOnlyRegularFiles)
 {
     test::FakeHome home;

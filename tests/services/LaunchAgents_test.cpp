@@ -83,6 +83,7 @@ TEST_F(AgentsHome, ListsJobsAndAutostartEntriesSortedByLabel)
         {"dup", "/opt/dup", true, "dup.desktop"},
         {"gnome", "/opt/g", false, "gnome.desktop"},
         {"hidden", "/opt/h", false, "hidden.desktop"},
+        {"link", "/opt/my sync", true, "link.desktop"},   // a linked entry starts at login too
         {"org.beta", "/opt/b", true, "b.plist"},
         {"org.empty", "", true, "empty.plist"},
         {"sync", "/opt/my sync", true, "sync.desktop"},
@@ -148,6 +149,19 @@ TEST_F(AgentsHome, AutostartEntriesSwitchByTheirHiddenKey)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(autostart), {}), 1);
 }
 
+TEST_F(AgentsHome, SwitchingOnOverridesEveryDisablingLine)
+{
+    // Disabled twice over (a repeated key, a numeric boolean): switching on must really enable it.
+    const auto file = desktop("twice.desktop", "Exec=/opt/t\nHidden=false\nX-GNOME-Autostart-enabled=0\nHidden=true\n");
+    auto agent = LaunchAgents::list().at(0);
+    EXPECT_FALSE(agent.enabled);
+    ASSERT_TRUE(LaunchAgents::set(agent, true));
+    EXPECT_TRUE(LaunchAgents::list().at(0).enabled);
+    const std::string on = readAll(file);
+    EXPECT_EQ(on.find("Hidden=true"), std::string::npos) << on;
+    EXPECT_NE(on.find("X-GNOME-Autostart-enabled=true\n"), std::string::npos) << on;
+}
+
 TEST_F(AgentsHome, OnlyTheUsersOwnEntriesAreRewritten)
 {
     const auto outside = h.file("elsewhere/app.desktop", std::string("[Desktop Entry]\nExec=/x\n"));
@@ -155,9 +169,23 @@ TEST_F(AgentsHome, OnlyTheUsersOwnEntriesAreRewritten)
     EXPECT_FALSE(LaunchAgents::set({outside, "app", "/x", true}, false));
     EXPECT_EQ(readAll(outside), before);
 
+    // A link in the user's folder: the user's own copy takes its place, the target stays.
     const auto link = h.symlink(".config/autostart/link.desktop", outside);
-    EXPECT_FALSE(LaunchAgents::set({link, "link", "/x", true}, false));
+    ASSERT_TRUE(LaunchAgents::set({link, "link", "/x", true}, false));
     EXPECT_EQ(readAll(outside), before);
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readAll(link), before + "Hidden=true\n");
+    EXPECT_FALSE(LaunchAgents::list().at(0).enabled);
+
+    // Links to what is no entry file are neither listed nor switched, and never hang.
+    const auto fifo = h / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto toFifo = h.symlink(".config/autostart/fifo.desktop", fifo);
+    const auto dangling = h.symlink(".config/autostart/gone.desktop", h / "gone");
+    EXPECT_EQ(LaunchAgents::list().size(), 1u);
+    EXPECT_FALSE(LaunchAgents::set({toFifo, "fifo", "", true}, false));
+    EXPECT_FALSE(LaunchAgents::set({dangling, "gone", "", true}, false));
+    EXPECT_TRUE(std::filesystem::is_symlink(toFifo));
     EXPECT_FALSE(LaunchAgents::set({autostart / "missing.desktop", "missing", "", true}, false));
     EXPECT_FALSE(std::filesystem::exists(autostart / "missing.desktop"));
 }
