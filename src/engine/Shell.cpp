@@ -149,7 +149,7 @@ Result runAsAdmin(FixedCommand command)
     const QByteArray exe = QFile::encodeName(runner);
     if (::access(exe.constData(), X_OK) != 0) {
         const int err = errno;
-        return {-1, QStringLiteral("pkexec is not available, administrator rights cannot be asked for (")
+        return {-1, QStringLiteral("Không có pkexec nên không thể xin quyền quản trị (")
                         + launchError(exe.toStdString(), err) + QLatin1Char(')')};
     }
     return runBytes(exe.toStdString(), {"/bin/sh", "-c", command.text()});
