@@ -136,6 +136,14 @@ std::optional<DesktopEntry> DesktopEntry::read(const std::filesystem::path& file
     return parse(*bytes);
 }
 
+std::optional<DesktopEntry> DesktopEntry::readAutostart(const std::filesystem::path& file)
+{
+    const auto bytes = PropertyList::readRegularFile(file, maxFileSize, true);
+    if (!bytes)
+        return std::nullopt;
+    return parse(*bytes);
+}
+
 QStringList DesktopEntry::execArguments(const QString& exec)
 {
     QStringList args;

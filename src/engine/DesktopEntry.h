@@ -41,6 +41,9 @@ struct DesktopEntry {
     // Reads a regular file (never through a symlink, never a FIFO or device, at most
     // maxFileSize) and parses it; nullopt on any problem.
     static std::optional<DesktopEntry> read(const std::filesystem::path& file);
+    // The same for an autostart entry: a symbolic link (a menu entry linked in to start it at
+    // login) is followed, as the session does, but only to a regular file.
+    static std::optional<DesktopEntry> readAutostart(const std::filesystem::path& file);
 
     // The Exec value split into arguments by the quoting rules of the specification of
     // desktop entries; field codes (%f, %U, ...) are dropped and "%%" becomes "%".

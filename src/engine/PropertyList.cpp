@@ -272,9 +272,10 @@ std::optional<QVariant> parse(const QByteArray& bytes)
     return v;
 }
 
-std::optional<QByteArray> readRegularFile(const std::filesystem::path& file, std::int64_t limit)
+std::optional<QByteArray> readRegularFile(const std::filesystem::path& file, std::int64_t limit,
+                                          bool followLink, unsigned* mode)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(file.c_str(), O_RDONLY | (followLink ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
     struct stat st;
@@ -297,6 +298,8 @@ std::optional<QByteArray> readRegularFile(const std::filesystem::path& file, std
     }
     ::close(fd);
     data.resize(got);
+    if (mode)
+        *mode = st.st_mode;
     return data;
 }
 

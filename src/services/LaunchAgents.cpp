@@ -57,36 +57,14 @@ std::optional<LaunchAgent> fromPropertyList(const std::filesystem::path& file, c
     return a;
 }
 
-// An autostart entry's text. A symbolic link to an entry elsewhere (a menu entry linked in
-// to start it at login) is followed, as the session does, but only to a regular file of
-// reasonable size: a link to a FIFO, a device or something huge gives nothing.
+// An autostart entry's text, following a link as the session does (regular files only).
 std::optional<QByteArray> readEntryText(const std::filesystem::path& file, mode_t* mode = nullptr)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > DesktopEntry::maxFileSize) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray data(qsizetype(st.st_size), '\0');
-    qsizetype got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + got, std::size_t(data.size() - got));
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    data.resize(got);
-    if (mode)
-        *mode = st.st_mode;
-    return data;
+    unsigned m = 0;
+    auto text = PropertyList::readRegularFile(file, DesktopEntry::maxFileSize, true, &m);
+    if (text && mode)
+        *mode = mode_t(m);
+    return text;
 }
 
 std::optional<LaunchAgent> fromDesktopEntry(const std::filesystem::path& file)

@@ -197,8 +197,9 @@ ScanOutcome threats(ScanContext& context)
             QVariantMap plist;
             QString label = stemOf(entry);
             if (desktop) {
-                // Regular files only, with a size limit: a FIFO or a link to a device is passed over.
-                const auto e = DesktopEntry::read(entry);
+                // Started by the session even when linked in; regular files only, with a size
+                // limit, so a FIFO or a link to a device is passed over.
+                const auto e = DesktopEntry::readAutostart(entry);
                 if (!e || e->boolean(QStringLiteral("Hidden"), false))
                     continue;   // unreadable, or deleted by the user
                 plist = launchDictionary(*e);

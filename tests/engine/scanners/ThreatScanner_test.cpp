@@ -256,6 +256,9 @@ TEST(Threats, AutostartEntriesOfAFreedesktopHome)
     h.file(".config/autostart/odd.desktop", "[Other]\nExec=" + gone + "\n");
     ASSERT_EQ(::mkfifo((h / ".config/autostart/fifo.desktop").c_str(), 0600), 0);
     h.symlink(".config/autostart/zero.desktop", "/dev/zero");
+    // A menu entry linked in is started by the session, so it is judged too.
+    const auto menu = h.file(".local/share/applications/menu.desktop", std::string("[Desktop Entry]\nExec=/tmp/.y/run\n"));
+    h.symlink(".config/autostart/linked.desktop", menu);
     h.file("Library/LaunchAgents/a.plist", xmlPlist("com.pirrit.agent", "/bin/sh"));   // not this style's
     h.dir(".config/Pirrit");
 
@@ -269,6 +272,7 @@ TEST(Threats, AutostartEntriesOfAFreedesktopHome)
     EXPECT_EQ(got, (QStringList{
                        QString::fromUtf8("known | Pirrit | Thư mục trùng tên adware đã biết"),
                        QString::fromUtf8("known | helper | Trùng tên adware đã biết: genieo"),
+                       QString::fromUtf8("review | linked | Chạy từ thư mục tạm: /tmp/.y/run"),
                        QString::fromUtf8("review | old | Chương trình không còn tồn tại: ") + QString::fromStdString(gone),
                        QString::fromUtf8("review | tmp | Chạy từ thư mục tạm: /tmp/.x/run"),
                        QString::fromUtf8("review | updater | Tải và chạy mã từ xa khi khởi động"),
