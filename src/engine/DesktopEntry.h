@@ -45,7 +45,7 @@ struct DesktopEntry {
     // login) is followed, as the session does, but only to a regular file.
     static std::optional<DesktopEntry> readAutostart(const std::filesystem::path& file);
 
-    // The Exec value split into arguments by the quoting rules of the specification of
+    // The Exec value split into arguments by the quoting rules of the freedesktop standard for
     // desktop entries; field codes (%f, %U, ...) are dropped and "%%" becomes "%".
     // Empty on unbalanced quotes.
     static QStringList execArguments(const QString& exec);
