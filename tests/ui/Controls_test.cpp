@@ -68,6 +68,13 @@ TEST_F(Controls, OrbRunsOnReturnWhileEnabled)
     orb->setDisabled(true);
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(clicks.count(), 1);
+    // Nor does Space press it while it has the keyboard focus.
+    orb->setFocus();
+    QTest::keyClick(orb, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 1);
+    orb->setDisabled(false);
+    QTest::keyClick(orb, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 2);
 }
 
 TEST_F(Controls, BusyArcRestartsFromZero)

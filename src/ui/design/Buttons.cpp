@@ -5,6 +5,7 @@
 #include "ui/design/Theme.h"
 
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -82,6 +83,25 @@ bool OrbButton::hitButton(const QPoint& pos) const
         return false;
     const QPointF d = QPointF(pos) - orbCentre();
     return std::hypot(d.x(), d.y()) <= kOrb / 2.0;
+}
+
+// A disabled orb keeps its focus (it only looks dimmed), so Space must not press it either.
+void OrbButton::keyPressEvent(QKeyEvent* e)
+{
+    if (disabled_) {
+        e->ignore();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+void OrbButton::keyReleaseEvent(QKeyEvent* e)
+{
+    if (disabled_ && !isDown()) {
+        e->ignore();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(e);
 }
 
 void OrbButton::mouseMoveEvent(QMouseEvent* e)
