@@ -111,6 +111,15 @@ void OrbButton::mouseMoveEvent(QMouseEvent* e)
     QAbstractButton::mouseMoveEvent(e);
 }
 
+// An orb that appears under a resting pointer (a new screen in place of the old one) gets
+// no move event until the pointer moves: the entry alone must light it.
+void OrbButton::enterEvent(QEnterEvent* e)
+{
+    const QPointF d = e->position() - orbCentre();
+    setHover(std::hypot(d.x(), d.y()) <= kOrb / 2.0);
+    QAbstractButton::enterEvent(e);
+}
+
 void OrbButton::leaveEvent(QEvent* e)
 {
     setHover(false);
