@@ -3,6 +3,8 @@
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +55,20 @@ TEST_F(Controls, OrbHoverGrowsUnlessDisabledOrReducedMotion)
     EXPECT_TRUE(orb.hovered());   // halo and glow still follow the pointer
     QTest::mouseMove(&orb, QPoint(2, 2));
     EXPECT_FALSE(orb.hovered());
+
+    // Shown under a pointer that does not move: entering the circle is enough.
+    OrbButton resting(QStringLiteral("Dừng"), Qt::white);
+    resting.show();
+    const QPointF centre = QPointF(resting.rect().center());
+    QEnterEvent enter(centre, centre, resting.mapToGlobal(centre));
+    QApplication::sendEvent(&resting, &enter);
+    EXPECT_TRUE(resting.hovered());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&resting, &leave);
+    EXPECT_FALSE(resting.hovered());
+    QEnterEvent corner(QPointF(2, 2), QPointF(2, 2), resting.mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(&resting, &corner);
+    EXPECT_FALSE(resting.hovered());
 }
 
 TEST_F(Controls, OrbRunsOnReturnWhileEnabled)
@@ -68,6 +84,13 @@ TEST_F(Controls, OrbRunsOnReturnWhileEnabled)
     orb->setDisabled(true);
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(clicks.count(), 1);
+    // Nor does Space press it while it has the keyboard focus.
+    orb->setFocus();
+    QTest::keyClick(orb, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 1);
+    orb->setDisabled(false);
+    QTest::keyClick(orb, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 2);
 }
 
 TEST_F(Controls, BusyArcRestartsFromZero)

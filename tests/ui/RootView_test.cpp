@@ -181,6 +181,28 @@ TEST_F(MainWindowTest, GuideCoversTheWindowUntilItFinishes)
     EXPECT_TRUE(root.guide());
 }
 
+TEST_F(MainWindowTest, GuideLiesOverTheTestModeBanner)
+{
+    QTemporaryDir home;
+    qputenv("KELVRA_HOME", home.path().toUtf8());
+    Env::reloadForTesting();
+    RootView::setGuideFactory([](std::function<void(bool)>, QWidget* parent) { return new QWidget(parent); });
+    UserSettings::instance().setOnboarded(false);
+    AppState app;
+    RootView root(app);
+    root.resize(1120, 720);
+    root.show();
+    ASSERT_TRUE(root.banner());
+    ASSERT_TRUE(root.guide());
+    // Later siblings are drawn over earlier ones.
+    const QObjectList& layers = root.children();
+    EXPECT_LT(layers.indexOf(root.mainRow()), layers.indexOf(root.banner()));
+    EXPECT_LT(layers.indexOf(root.banner()), layers.indexOf(root.guide()));
+    // Switching modules under the guide keeps that order.
+    app.setSelection(ModuleID::junk);
+    EXPECT_LT(root.children().indexOf(root.banner()), root.children().indexOf(root.guide()));
+}
+
 TEST_F(MainWindowTest, WithoutAGuideTheWindowStaysUsable)
 {
     UserSettings::instance().setOnboarded(false);

@@ -114,3 +114,22 @@ TEST_F(SidebarView, MeterFillWarnsAboveNinetyPercentAndNeverVanishes)
     EXPECT_EQ(meter.accessibleDescription(), QStringLiteral("97%"));
     EXPECT_EQ(meter.height(), 5);
 }
+
+TEST_F(SidebarView, AllRowsShowWithoutScrollingInTheSmallestWindow)
+{
+    // The window's content is never lower than 660: every row and the disk block must be
+    // fully visible there, since the list shows no scroll bar to hint at more.
+    FakeMachine machine;
+    Sidebar sidebar(ModuleID::smart, machine.monitor);
+    sidebar.resize(Sidebar::kWidth, 660);
+    sidebar.show();
+    const int diskTop = sidebar.diskLabel()->mapTo(&sidebar, QPoint(0, 0)).y();
+    for (ModuleID m : allModules()) {
+        SidebarRow* row = sidebar.row(m);
+        const QRect r(row->mapTo(&sidebar, QPoint(0, 0)), row->size());
+        EXPECT_GE(r.top(), 0) << toString(m).toStdString();
+        EXPECT_LE(r.top() + r.height(), diskTop - 18) << toString(m).toStdString();
+    }
+    const QRect meter(sidebar.diskMeter()->mapTo(&sidebar, QPoint(0, 0)), sidebar.diskMeter()->size());
+    EXPECT_LE(meter.top() + meter.height() + 18, sidebar.height());
+}

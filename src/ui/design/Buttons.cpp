@@ -5,6 +5,7 @@
 #include "ui/design/Theme.h"
 
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -84,11 +85,39 @@ bool OrbButton::hitButton(const QPoint& pos) const
     return std::hypot(d.x(), d.y()) <= kOrb / 2.0;
 }
 
+// A disabled orb keeps its focus (it only looks dimmed), so Space must not press it either.
+void OrbButton::keyPressEvent(QKeyEvent* e)
+{
+    if (disabled_) {
+        e->ignore();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+void OrbButton::keyReleaseEvent(QKeyEvent* e)
+{
+    if (disabled_ && !isDown()) {
+        e->ignore();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(e);
+}
+
 void OrbButton::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF d = e->position() - orbCentre();
     setHover(std::hypot(d.x(), d.y()) <= kOrb / 2.0);
     QAbstractButton::mouseMoveEvent(e);
+}
+
+// An orb that appears under a resting pointer (a new screen in place of the old one) gets
+// no move event until the pointer moves: the entry alone must light it.
+void OrbButton::enterEvent(QEnterEvent* e)
+{
+    const QPointF d = e->position() - orbCentre();
+    setHover(std::hypot(d.x(), d.y()) <= kOrb / 2.0);
+    QAbstractButton::enterEvent(e);
 }
 
 void OrbButton::leaveEvent(QEvent* e)

@@ -240,8 +240,6 @@ void RootView::updateGuide()
         }
     }
     mainRow_->setEnabled(!guide_);
-    if (banner_)
-        banner_->raise();
 }
 
 void RootView::placeOverlays()

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvra {
@@ -104,7 +105,12 @@ Sidebar::Sidebar(ModuleID selection, const StatsMonitor& stats, QWidget* parent)
             QPalette pal = t->palette();
             pal.setColor(QPalette::WindowText, Theme::white(0.6));
             t->setPalette(pal);
-            t->setContentsMargins(12, 12, 0, 3);
+            // A 14-pixel line (the platform's for 11.5-pixel text, as with the rows) with 12
+            // above and 3 below; Noto Sans' taller line is centred on it and overhangs into
+            // the padding, so all fifteen rows fit the smallest window.
+            const int overhang = std::max(0, t->fontMetrics().height() - 14);
+            t->setContentsMargins(12, 12 - overhang / 2, 0, std::max(0, 3 - (overhang - overhang / 2)));
+            t->setFixedHeight(12 + 14 + 3);
             column->addWidget(t);
             titles_.append(t);
         }
