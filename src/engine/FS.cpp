@@ -1,5 +1,6 @@
 #include "engine/FS.h"
 
+#include "engine/DirectoryNames.h"
 #include "engine/ScanItem.h"
 
 #include <dirent.h>
@@ -163,22 +164,7 @@ private:
 
     static bool readNames(int fd, std::vector<std::string>& names)
     {
-        alignas(8) char buf[32768];
-        for (;;) {
-            const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
-            if (n < 0)
-                return names.empty() ? false : true;
-            if (n == 0)
-                return true;
-            for (long off = 0; off < n;) {
-                auto* d = reinterpret_cast<struct dirent64*>(buf + off);
-                off += d->d_reclen;
-                const char* nm = d->d_name;
-                if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0)))
-                    continue;
-                names.emplace_back(nm);
-            }
-        }
+        return readDirectoryNames(fd, [&](const char* name) { names.emplace_back(name); });
     }
 
     ScanContext& ctx_;

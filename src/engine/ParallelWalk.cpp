@@ -1,5 +1,7 @@
 #include "engine/ParallelWalk.h"
 
+#include "engine/DirectoryNames.h"
+
 #include "engine/ScanItem.h"
 
 #include <dirent.h>
@@ -273,22 +275,9 @@ private:
     static bool readNames(int fd, std::vector<char>& names)
     {
         names.clear();
-        alignas(8) char buf[32768];
-        for (;;) {
-            const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
-            if (n < 0)
-                return !names.empty();
-            if (n == 0)
-                return true;
-            for (long off = 0; off < n;) {
-                auto* d = reinterpret_cast<struct dirent64*>(buf + off);
-                off += d->d_reclen;
-                const char* nm = d->d_name;
-                if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0)))
-                    continue;
-                names.insert(names.end(), nm, nm + std::strlen(nm) + 1);
-            }
-        }
+        return readDirectoryNames(fd, [&](const char* name) {
+            names.insert(names.end(), name, name + std::strlen(name) + 1);
+        });
     }
 
     ScanContext& ctx_;
