@@ -63,13 +63,10 @@ ScanOutcome extensions(ScanContext& context)
         auto items = sized(entries, context, 1, addOn);
         if (items.empty())
             continue;
-        ScanCategory c;
-        c.id = QString::fromUtf8(kind.id);
-        c.title = QString::fromUtf8(kind.title);
-        c.detail = QStringLiteral("Cài cho riêng tài khoản của bạn. Gỡ sẽ chuyển vào Thùng rác.");
-        c.symbol = QString::fromUtf8(kind.symbol);
-        c.items = std::move(items);
-        outcome.categories.push_back(std::move(c));
+        outcome.categories.push_back(
+            category(QString::fromUtf8(kind.id), QString::fromUtf8(kind.title),
+                     QStringLiteral("Cài cho riêng tài khoản của bạn. Gỡ sẽ chuyển vào Thùng rác."),
+                     QString::fromUtf8(kind.symbol), std::move(items)));
     }
     return outcome;
 }

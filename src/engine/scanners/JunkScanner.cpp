@@ -241,18 +241,6 @@ std::vector<ScanItem> deviceBackups(const HomeLayout& layout, ScanContext& conte
     });
 }
 
-ScanCategory category(const char* id, const char* title, const char* detail, const char* symbol,
-                      std::vector<ScanItem> items)
-{
-    ScanCategory c;
-    c.id = QString::fromUtf8(id);
-    c.title = QString::fromUtf8(title);
-    c.detail = QString::fromUtf8(detail);
-    c.symbol = QString::fromUtf8(symbol);
-    c.items = std::move(items);
-    return c;
-}
-
 } // namespace
 
 ScanOutcome junk(ScanContext& context)

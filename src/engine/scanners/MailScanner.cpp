@@ -28,15 +28,10 @@ ScanOutcome mail(ScanContext& context)
         item.preselected = true;
         return item;
     });
-    if (!items.empty()) {
-        ScanCategory c;
-        c.id = QStringLiteral("mail");
-        c.title = QStringLiteral("Tệp đính kèm đã mở");
-        c.detail = QStringLiteral("Bản sao tạo ra khi bạn mở tệp đính kèm trong Mail.");
-        c.symbol = QStringLiteral("paperclip");
-        c.items = std::move(items);
-        outcome.categories.push_back(std::move(c));
-    }
+    if (!items.empty())
+        outcome.categories.push_back(category(QStringLiteral("mail"), QStringLiteral("Tệp đính kèm đã mở"),
+                                              QStringLiteral("Bản sao tạo ra khi bạn mở tệp đính kèm trong Mail."),
+                                              QStringLiteral("paperclip"), std::move(items)));
     return outcome;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/FS.h"
 #include "engine/HomeRoots.h"
 #include "engine/scanners/HomeListing.h"
+#include "engine/scanners/ScannerRoutines.h"
 
 #include <array>
 
@@ -68,17 +69,6 @@ std::optional<ScanItem> finding(const std::vector<Path>& candidates, QString nam
     item.preselected = false;
     item.requiresQuit = std::move(requiresQuit);
     return item;
-}
-
-ScanCategory category(QString id, QString title, QString detail, QString symbol, std::vector<ScanItem> items)
-{
-    ScanCategory c;
-    c.id = std::move(id);
-    c.title = std::move(title);
-    c.detail = std::move(detail);
-    c.symbol = std::move(symbol);
-    c.items = std::move(items);
-    return c;
 }
 
 std::vector<ScanItem> chromiumItems(const Browser& browser, const HomeLayout& layout, ScanContext& context)

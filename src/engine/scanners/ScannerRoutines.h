@@ -3,6 +3,7 @@
 // order (largest first, stable), snapshots of running applications, and display names for
 // folders named after an application's bundle identifier.
 
+#include "engine/ScanCategory.h"
 #include "engine/ScanContext.h"
 #include "engine/ScanItem.h"
 
@@ -19,6 +20,9 @@ using MakeItem = std::function<ScanItem(const std::filesystem::path&, std::int64
 // to the context's bytes. Result in item order.
 std::vector<ScanItem> sized(const std::vector<std::filesystem::path>& urls, ScanContext& context,
                             std::int64_t min, const MakeItem& make);
+
+// A category record, for the scanners that build one from a few fixed texts.
+ScanCategory category(QString id, QString title, QString detail, QString symbol, std::vector<ScanItem> items);
 
 // Stable sort, larger size first; nothing else takes part.
 void sortItems(std::vector<ScanItem>& items);

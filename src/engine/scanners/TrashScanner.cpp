@@ -40,15 +40,10 @@ ScanOutcome trash(ScanContext& context)
         item.preselected = true;
         return item;
     });
-    if (!items.empty()) {
-        ScanCategory c;
-        c.id = QStringLiteral("trash");
-        c.title = QStringLiteral("Thùng rác trên máy Mac");
-        c.detail = QStringLiteral("Các mục này sẽ bị xoá vĩnh viễn.");
-        c.symbol = QStringLiteral("trash.fill");
-        c.items = std::move(items);
-        outcome.categories.push_back(std::move(c));
-    }
+    if (!items.empty())
+        outcome.categories.push_back(category(QStringLiteral("trash"), QStringLiteral("Thùng rác trên máy Mac"),
+                                              QStringLiteral("Các mục này sẽ bị xoá vĩnh viễn."),
+                                              QStringLiteral("trash.fill"), std::move(items)));
     return outcome;
 }
 
