@@ -1,6 +1,6 @@
 #include "engine/DesktopEntry.h"
 
-#include "engine/PropertyList.h"
+#include "platform/RegularFile.h"
 
 #include <QList>
 
@@ -130,7 +130,7 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray& text)
 
 std::optional<DesktopEntry> DesktopEntry::read(const std::filesystem::path& file)
 {
-    const auto bytes = PropertyList::readRegularFile(file, maxFileSize);
+    const auto bytes = Platform::readRegularFile(file, maxFileSize);
     if (!bytes)
         return std::nullopt;
     return parse(*bytes);
@@ -138,7 +138,7 @@ std::optional<DesktopEntry> DesktopEntry::read(const std::filesystem::path& file
 
 std::optional<DesktopEntry> DesktopEntry::readAutostart(const std::filesystem::path& file)
 {
-    const auto bytes = PropertyList::readRegularFile(file, maxFileSize, true);
+    const auto bytes = Platform::readRegularFile(file, maxFileSize, true);
     if (!bytes)
         return std::nullopt;
     return parse(*bytes);

@@ -1,10 +1,8 @@
 #include "engine/PropertyList.h"
 
-#include <plist/plist.h>
+#include "platform/RegularFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <plist/plist.h>
 
 #include <QDateTime>
 
@@ -272,40 +270,9 @@ std::optional<QVariant> parse(const QByteArray& bytes)
     return v;
 }
 
-std::optional<QByteArray> readRegularFile(const std::filesystem::path& file, std::int64_t limit,
-                                          bool followLink, unsigned* mode)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY | (followLink ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray data;
-    data.resize(qsizetype(st.st_size));
-    qsizetype got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    data.resize(got);
-    if (mode)
-        *mode = st.st_mode;
-    return data;
-}
-
 std::optional<QVariant> read(const std::filesystem::path& file)
 {
-    auto bytes = readRegularFile(file, maxFileSize);
+    auto bytes = Platform::readRegularFile(file, maxFileSize);
     if (!bytes)
         return std::nullopt;
     return parse(*bytes);

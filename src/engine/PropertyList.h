@@ -25,10 +25,5 @@ std::optional<QVariant> read(const std::filesystem::path& file);
 // The file's top-level dictionary, empty when it is not one.
 QVariantMap readDictionary(const std::filesystem::path& file);
 
-// Reads a regular file's bytes with the same safety rules, up to limit bytes. With
-// followLink, a symbolic link is followed, but still only to a regular file. mode, when
-// given, receives the file's mode.
-std::optional<QByteArray> readRegularFile(const std::filesystem::path& file, std::int64_t limit,
-                                          bool followLink = false, unsigned* mode = nullptr);
 
 } // namespace kelvra::PropertyList

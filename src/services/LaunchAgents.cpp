@@ -4,6 +4,7 @@
 #include "engine/Env.h"
 #include "engine/PropertyList.h"
 #include "platform/LaunchControl.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -61,7 +62,7 @@ std::optional<LaunchAgent> fromPropertyList(const std::filesystem::path& file, c
 std::optional<QByteArray> readEntryText(const std::filesystem::path& file, mode_t* mode = nullptr)
 {
     unsigned m = 0;
-    auto text = PropertyList::readRegularFile(file, DesktopEntry::maxFileSize, true, &m);
+    auto text = Platform::readRegularFile(file, DesktopEntry::maxFileSize, true, &m);
     if (text && mode)
         *mode = mode_t(m);
     return text;

@@ -1,5 +1,7 @@
 #include "platform/DesktopApplications.h"
 
+#include "platform/RegularFile.h"
+
 #include "platform/Platform.h"
 
 #include <QByteArray>
@@ -16,29 +18,12 @@
 namespace kelvra::Platform {
 namespace {
 
-constexpr std::size_t maxEntrySize = 256 * 1024;
+constexpr std::int64_t maxEntrySize = 256 * 1024;
 
+// Desktop entries and /etc/shells: regular files only (links followed), of a sane size.
 std::optional<QByteArray> readEntry(const std::filesystem::path& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::size_t(st.st_size) > maxEntrySize) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray data(qsizetype(st.st_size), '\0');
-    qsizetype got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + got, std::size_t(data.size() - got));
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    data.resize(got);
-    return data;
+    return readRegularFile(file, maxEntrySize, true);
 }
 
 // The keys of the [Desktop Entry] group, values with the usual escapes undone.

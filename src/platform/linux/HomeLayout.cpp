@@ -1,8 +1,6 @@
 #include "platform/HomeLayout.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/RegularFile.h"
 
 #include <map>
 #include <sstream>
@@ -82,25 +80,8 @@ HomeLayout bundleLayout(const Path& home)
 // empty for anything else, so a FIFO cannot stall a scan nor a link to /dev/zero fill memory.
 std::string smallRegularFile(const Path& file)
 {
-    constexpr off_t limit = 64 * 1024;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return {};
-    std::string data;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit) {
-        data.resize(std::size_t(st.st_size));
-        std::size_t got = 0;
-        while (got < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-            if (n <= 0)
-                break;
-            got += std::size_t(n);
-        }
-        data.resize(got);
-    }
-    ::close(fd);
-    return data;
+    const auto data = readRegularFile(file, 64 * 1024, true);
+    return data ? data->toStdString() : std::string();
 }
 
 // The user folders that .config/user-dirs.dirs names inside the home ("$HOME/Name" or an
