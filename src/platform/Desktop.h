@@ -24,6 +24,11 @@ bool loginItemEnabled();
 // Writes or removes the entry; false when the file system refused.
 bool setLoginItemEnabled(bool enabled);
 
+// Shows an entry in the desktop's file manager with the entry selected: the freedesktop
+// org.freedesktop.FileManager1.ShowItems call on the session bus, else the containing folder
+// opened with the desktop's default handler. False when neither could be asked.
+bool revealInFileManager(const std::filesystem::path& path);
+
 // The application's information dictionary: "CFBundleShortVersionString" (the version) and
 // "CFBundleVersion" (the build), as the build recorded them.
 QVariantMap applicationInfo();

@@ -3,6 +3,10 @@
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFile>
 #include <QSaveFile>
 #include <QSettings>
@@ -88,6 +92,26 @@ bool setLoginItemEnabled(bool enabled)
         return false;
     file.write(text.toUtf8());
     return file.commit();
+}
+
+bool revealInFileManager(const std::filesystem::path& path)
+{
+    if (path.empty() || !path.is_absolute())
+        return false;
+    // A URL built from the raw bytes, so a name that is not valid UTF-8 still points at its file.
+    const QUrl url = QUrl::fromLocalFile(QFile::decodeName(path.c_str()));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << QStringList{url.toString(QUrl::FullyEncoded)} << QString();
+        // Short timeout: a bus without a file manager must not freeze the window.
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.parent_path().c_str())));
 }
 
 QVariantMap applicationInfo()
