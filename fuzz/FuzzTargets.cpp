@@ -97,11 +97,10 @@ int desktopApplications(const std::uint8_t* data, std::size_t size)
 
 int feed(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray input = bytes(data, size);
-    (void)Appcast::latest(input);
+    // The whole feed check: parse, choose the release, compare.
     InstalledApp app;
     app.build = QStringLiteral("1.0");
-    (void)Updater::fromFeed(app, input);
+    (void)Updater::fromFeed(app, bytes(data, size));
     return 0;
 }
 
