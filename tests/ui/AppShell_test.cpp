@@ -190,3 +190,16 @@ TEST_F(AppShell, SmartSymbolIsTheFilledGridAndTheIconFileIsValid)
     EXPECT_TRUE(icon.isValid());
     EXPECT_EQ(icon.defaultSize(), QSize(256, 256));
 }
+
+TEST_F(AppShell, MediumAndSemiBoldHaveTheirOwnFaces)
+{
+    // Without the extra Noto faces Medium falls back to Regular and SemiBold to Bold.
+    const struct { QFont::Weight weight; const char* style; } cases[] = {
+        {QFont::Normal, "Regular"}, {QFont::Medium, "Medium"}, {QFont::DemiBold, "SemiBold"}, {QFont::Bold, "Bold"}};
+    for (const auto& c : cases) {
+        const QFontInfo info(Theme::font(13, c.weight));
+        EXPECT_EQ(info.family(), QStringLiteral("Noto Sans"));
+        EXPECT_EQ(info.styleName(), QLatin1String(c.style)) << c.style;
+        EXPECT_EQ(info.weight(), c.weight) << c.style;
+    }
+}

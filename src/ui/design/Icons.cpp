@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <utility>
 
@@ -35,7 +36,7 @@ const QHash<QString, char32_t>& table()
         {"hand.raised.fill", 0xe925},              // pan_tool
         {"slider.horizontal.3", 0xe429},           // tune
         {"wrench.and.screwdriver.fill", 0xf10b},   // handyman
-        {"xmark.app.fill", 0xf230},                // disabled_by_default: a tile with a cross
+        {"xmark.app.fill", 0xf230},                // drawn (crossedTile); the font's reads too small
         {"arrow.triangle.2.circlepath", 0xe863},   // autorenew
         {"puzzlepiece.extension.fill", 0xe87b},    // extension
         {"circle.hexagongrid.fill", 0xe6dd},       // bubble_chart
@@ -94,6 +95,7 @@ const QHash<QString, char32_t>& table()
 
 constexpr char32_t kUnknown = 0xe061; // fiber_manual_record: a plain dot
 
+// Our own drawings, where the icon font has no glyph that reads right at small sizes.
 // The filled two-by-two grid, which the icon font only has hollow: four rounded tiles
 // filling the glyph box the font's icons use (the middle 20 of 24).
 QPainterPath filledGrid(qreal size, QPointF centre)
@@ -111,7 +113,28 @@ QPainterPath filledGrid(qreal size, QPointF centre)
     return out;
 }
 
-bool isDrawn(const QString& symbol) { return symbol == u"square.grid.2x2.fill"; }
+// An application's tile with a cross cut out of it: the app that goes.
+QPainterPath crossedTile(qreal size, QPointF centre)
+{
+    const qreal box = size * 19.0 / 24.0;
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(centre - QPointF(box / 2, box / 2), QSizeF(box, box)), box * 0.24, box * 0.24);
+    QPainterPath cross;
+    const qreal arm = box * 0.56, bar = box * 0.14;
+    for (qreal angle : {45.0, -45.0}) {
+        QPainterPath stroke;
+        stroke.addRoundedRect(QRectF(-arm / 2, -bar / 2, arm, bar), bar / 2, bar / 2);
+        cross = cross.united(QTransform().translate(centre.x(), centre.y()).rotate(angle).map(stroke));
+    }
+    return tile.subtracted(cross);
+}
+
+bool isDrawn(const QString& symbol) { return symbol == u"square.grid.2x2.fill" || symbol == u"xmark.app.fill"; }
+
+QPainterPath drawn(const QString& symbol, qreal size, QPointF centre)
+{
+    return symbol == u"xmark.app.fill" ? crossedTile(size, centre) : filledGrid(size, centre);
+}
 
 } // namespace
 
@@ -159,7 +182,7 @@ void paint(QPainter& p, const QRectF& rect, const QString& symbol, qreal size, c
     if (isDrawn(symbol)) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(filledGrid(size, rect.center()), color);
+        p.fillPath(drawn(symbol, size, rect.center()), color);
         p.restore();
         return;
     }
@@ -176,7 +199,7 @@ void paint(QPainter& p, const QRectF& rect, const QString& symbol, qreal size, c
 QPainterPath path(const QString& symbol, qreal size, QPointF centre)
 {
     if (isDrawn(symbol))
-        return filledGrid(size, centre);
+        return drawn(symbol, size, centre);
     QPainterPath out;
     const QString g = glyph(symbol);
     if (g.isEmpty())

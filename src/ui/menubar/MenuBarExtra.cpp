@@ -36,22 +36,19 @@ const QIcon& menuIcon()
             QPainter p(&img);
             p.setRenderHint(QPainter::Antialiasing);
             const QPointF centre(px / 2.0, px / 2.0);
-            // A dark rim around each tile keeps the mark apart from a light panel; the
-            // tiles' own colours keep it apart from a dark one.
-            const qreal rim = std::max(1.0, px / 22.0);
-            for (LogoPiece piece : Logo::allPieces) {
-                const QPainterPath shape = Logo::pieceShape(piece, side).translated(centre + Logo::gridOffset(piece, side));
-                p.setPen(QPen(Theme::black(0.55), 2 * rim, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                p.setBrush(Qt::NoBrush);
-                p.drawPath(shape);
-            }
+            // A thin dark rim keeps each tile apart from a light panel, the tiles' deep colours
+            // from a dark one.
+            const qreal rim = std::max(0.6, px / 36.0);
             for (LogoPiece piece : Logo::allPieces) {
                 const QPainterPath shape = Logo::pieceShape(piece, side).translated(centre + Logo::gridOffset(piece, side));
                 const QList<QColor> c = Logo::colors(piece);
                 QLinearGradient body(shape.boundingRect().topLeft(), shape.boundingRect().bottomRight());
                 body.setColorAt(0, c[0]);
-                body.setColorAt(1, c[1]);
-                p.fillPath(shape, body);
+                body.setColorAt(0.35, c[1]);
+                body.setColorAt(1, c[2]);
+                p.setPen(QPen(Theme::black(0.5), rim));
+                p.setBrush(body);
+                p.drawPath(shape);
             }
             p.end();
             out.addPixmap(QPixmap::fromImage(img));

@@ -66,6 +66,8 @@ public:
     // Asks the probe again and shows or drops the icon; a timer calls it every 2 s.
     void checkTray();
     MenuBarPanel* panel();
+    // The tray's right-click menu: "Mở ứng dụng", "Giới thiệu", "Thoát".
+    QMenu* menu() const { return menu_; }
     // Shows the panel near `anchor` (the icon's place), or hides it when shown.
     void togglePanel(QPoint anchor);
 
