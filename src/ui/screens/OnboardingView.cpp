@@ -122,6 +122,18 @@ QWidget* line(const QString& symbol, const QString& title, const QString& detail
     return row;
 }
 
+// w centred in a row, keeping its height-for-width (an alignment flag would pin it to its
+// size hint and cut wrapped text).
+QHBoxLayout* centred(QWidget* w)
+{
+    auto* h = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addStretch(1);
+    h->addWidget(w);
+    h->addStretch(1);
+    return h;
+}
+
 } // namespace
 
 // The step dots: count capsules, the current one wide; the width moves with the step.
@@ -285,10 +297,11 @@ QWidget* OnboardingView::buildPage()
         v->addWidget(logo, 0, Qt::AlignHCenter);
         v->addSpacing(24);   // the logo's own padding, on top of the stack's spacing
         v->addWidget(label(QStringLiteral("Chào mừng đến với Kelvra"), 36, QFont::Bold, 1, page), 0, Qt::AlignHCenter);
-        v->addWidget(paragraph(QStringLiteral("Dọn rác, gỡ ứng dụng và tìm xem thứ gì đang chiếm chỗ trên máy. "
-                                              "Mất khoảng một phút để làm quen."),
-                               page),
-                     0, Qt::AlignHCenter);
+        QLabel* text = paragraph(QStringLiteral("Dọn rác, gỡ ứng dụng và tìm xem thứ gì đang chiếm chỗ trên máy. "
+                                                "Mất khoảng một phút để làm quen."),
+                                 page);
+        text->setFixedWidth(480);   // lines are centred, so the widest width looks the same
+        v->addLayout(centred(text));
         v->addStretch(1);
         return page;
     }
@@ -378,7 +391,7 @@ QWidget* OnboardingView::buildPage()
         c->addWidget(paragraph(QStringLiteral("Thử quét lần đầu nhé? Bạn sẽ xem kết quả trước khi bất cứ thứ gì bị xoá."),
                                content));
     }
-    v->addWidget(content, 0, Qt::AlignHCenter);
+    v->addLayout(centred(content));
     v->addStretch(1);
     return page;
 }

@@ -4,6 +4,8 @@
 // finish(true) when the user asks for the first scan, finish(false) when skipping or
 // postponing; what then happens is the root view's business. Main thread only.
 
+#include "ui/design/Toggle.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -17,7 +19,7 @@ namespace kelvra {
 
 class PillButton;
 class StepDots;
-class Toggle;
+
 
 class OnboardingView : public QWidget {
     Q_OBJECT
