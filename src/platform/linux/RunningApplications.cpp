@@ -1,8 +1,10 @@
 #include "platform/RunningApplications.h"
 
 #include "platform/DesktopApplications.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -57,6 +59,40 @@ std::string readSmall(const std::string& file)
     return s;
 }
 
+} // namespace
+
+std::optional<QString> flatpakApplicationId(const QByteArray& info)
+{
+    bool inApplication = false;
+    for (const QByteArray& raw : info.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            inApplication = line == "[Application]";
+            continue;
+        }
+        if (!inApplication || !line.startsWith("name="))
+            continue;
+        const QString id = QString::fromUtf8(line.mid(5).trimmed());
+        // Reverse-DNS with plain characters only; anything else is not trusted as an identifier.
+        static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_-]*){2,}$"));
+        if (id.size() <= 255 && valid.match(id).hasMatch())
+            return id;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// A sandboxed Flatpak process sees its metadata at /.flatpak-info in its own root.
+std::optional<QString> flatpakIdOf(const std::string& procBase)
+{
+    const auto info = readRegularFile(procBase + "/root/.flatpak-info", 64 * 1024);
+    if (!info)
+        return std::nullopt;
+    return flatpakApplicationId(*info);
+}
+
 std::vector<RunningApplication> fromProc()
 {
     std::vector<RunningApplication> out;
@@ -88,9 +124,13 @@ std::vector<RunningApplication> fromProc()
                 known = &k;
                 break;
             }
+        // A Flatpak application is known by its Flatpak identifier.
+        std::optional<QString> flatpakId;
+        if (!known)
+            flatpakId = flatpakIdOf(base);
         // Other desktop applications are known by their menu entry, without an identifier.
         const DesktopApplication* desktop = nullptr;
-        if (!known) {
+        if (!known && !flatpakId) {
             if (!desktopApps)
                 desktopApps = desktopApplications();
             const auto it = desktopApps->find(exe.native());
@@ -103,6 +143,9 @@ std::vector<RunningApplication> fromProc()
         if (known) {
             app.bundleIdentifier = QString::fromLatin1(known->bundleId);
             app.localizedName = QString::fromUtf8(known->name);
+        } else if (flatpakId) {
+            app.bundleIdentifier = *flatpakId;
+            app.localizedName = *flatpakId;
         } else {
             app.localizedName = desktop->name;
         }
