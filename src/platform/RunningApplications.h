@@ -34,6 +34,10 @@ std::vector<RunningApplication> runningApplications();
 // is known, nullopt for a process that is no known application.
 std::optional<QString> knownBundleIdentifier(const std::string& executable);
 
+// The Snap name or Flatpak application id of a process, from its executable's path and the
+// text of its /proc/PID/cgroup; empty for a process that comes from no such package.
+std::string packageOfProcess(const std::filesystem::path& executable, const std::string& cgroup);
+
 // The application identifier in a Flatpak sandbox's /.flatpak-info ([Application] name=),
 // nullopt when absent or not a plain reverse-DNS identifier. A running Flatpak application
 // is known by it.

@@ -2,6 +2,7 @@
 // empty; only a listing the system refuses asks for Full Disk Access.
 #include "engine/scanners/Scanners.h"
 
+#include "engine/FS.h"
 #include "engine/HomeRoots.h"
 #include "engine/scanners/HomeListing.h"
 #include "engine/scanners/ScannerRoutines.h"
@@ -29,14 +30,18 @@ ScanOutcome trash(ScanContext& context)
         item.detail = QStringLiteral("Xoá vĩnh viễn");
         item.paths = {p};
         // A freedesktop Trash keeps a record per entry; it goes with the entry so no orphan
-        // record is left behind.
+        // record is left behind, and its bytes are freed with it.
+        item.size = size;
         if (!infoFolder.empty()) {
             auto info = infoFolder / p.filename();
             info += ".trashinfo";
-            if (present(info) && insideHome(info))
+            if (present(info) && insideHome(info)) {
+                const std::int64_t record = FS::walk(info, context);
+                context.addBytes(record);
+                item.size += record;
                 item.paths.push_back(std::move(info));
+            }
         }
-        item.size = size;
         item.mode = RemovalMode::delete_;
         item.preselected = true;
         return item;

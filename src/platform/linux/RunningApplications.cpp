@@ -48,6 +48,24 @@ constexpr KnownApp knownApps[] = {
     {"Discord", "com.hnc.Discord", "Discord"},
 };
 
+struct PackagedApp {
+    const char* package;    // Snap name or Flatpak application id
+    const char* bundleId;
+    const char* name;
+};
+
+// Browsers installed as Snap or Flatpak packages. Their executables often carry another
+// browser's name (Chromium's is "chrome"), so the package decides.
+constexpr PackagedApp packagedApps[] = {
+    {"firefox", "org.mozilla.firefox", "Firefox"},
+    {"org.mozilla.firefox", "org.mozilla.firefox", "Firefox"},
+    {"chromium", "org.chromium.Chromium", "Chromium"},
+    {"org.chromium.Chromium", "org.chromium.Chromium", "Chromium"},
+    {"com.google.Chrome", "com.google.Chrome", "Google Chrome"},
+    {"com.brave.Browser", "com.brave.Browser", "Brave Browser"},
+    {"com.microsoft.Edge", "com.microsoft.edgemac", "Microsoft Edge"},
+};
+
 std::mutex sourceMutex;
 std::function<std::vector<RunningApplication>()> testSource;
 
@@ -119,8 +137,16 @@ std::vector<RunningApplication> fromProc()
             comm.pop_back();
         const std::string file = exe.filename().native();
         const KnownApp* known = nullptr;
+        KnownApp packaged{};
+        const std::string package = packageOfProcess(exe, readSmall(base + "/cgroup"));
+        for (const auto& p : packagedApps)
+            if (!package.empty() && package == p.package) {
+                packaged = {file.c_str(), p.bundleId, p.name};
+                known = &packaged;
+                break;
+            }
         for (const auto& k : knownApps)
-            if (file == k.executable || comm == k.executable) {
+            if (!known && (file == k.executable || comm == k.executable)) {
                 known = &k;
                 break;
             }
@@ -166,6 +192,34 @@ std::vector<RunningApplication> fromProc()
 }
 
 } // namespace
+
+std::string packageOfProcess(const std::filesystem::path& executable, const std::string& cgroup)
+{
+    // Snap: /snap/<name>/<revision>/...; its scope is snap.<name>.<app>-<id>.scope.
+    const std::string& exe = executable.native();
+    if (exe.rfind("/snap/", 0) == 0) {
+        const auto end = exe.find('/', 6);
+        if (end != std::string::npos && end > 6)
+            return exe.substr(6, end - 6);
+    }
+    // Flatpak: the scope app-flatpak-<application id>-<number>.scope.
+    const std::string flatpak = "app-flatpak-";
+    if (const auto at = cgroup.find(flatpak); at != std::string::npos) {
+        const auto start = at + flatpak.size();
+        const auto scope = cgroup.find(".scope", start);
+        const auto dash = scope == std::string::npos ? std::string::npos : cgroup.rfind('-', scope);
+        if (dash != std::string::npos && dash > start)
+            return cgroup.substr(start, dash - start);
+    }
+    const std::string snap = "/snap.";
+    if (const auto at = cgroup.find(snap); at != std::string::npos) {
+        const auto start = at + snap.size();
+        const auto dot = cgroup.find('.', start);
+        if (dot != std::string::npos && dot > start)
+            return cgroup.substr(start, dot - start);
+    }
+    return {};
+}
 
 std::optional<QString> knownBundleIdentifier(const std::string& executable)
 {

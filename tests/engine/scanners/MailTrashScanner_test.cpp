@@ -163,6 +163,12 @@ TEST(TrashScanner, FreedesktopTrashTakesEachEntrysRecordAlong)
     EXPECT_EQ(item(c, "notes.txt")->paths,
               (std::vector{h / ".local/share/Trash/files/notes.txt", h / ".local/share/Trash/info/notes.txt.trashinfo"}));
     EXPECT_EQ(item(c, "orphan")->paths, std::vector{h / ".local/share/Trash/files/orphan"});
+    // The record is removed with its entry, so its bytes count in the entry's size.
+    const std::int64_t notes = allocated(h / ".local/share/Trash/files/notes.txt")
+        + allocated(h / ".local/share/Trash/info/notes.txt.trashinfo");
+    EXPECT_EQ(item(c, "notes.txt")->size, notes);
+    EXPECT_EQ(item(c, "orphan")->size, allocated(h / ".local/share/Trash/files/orphan"));
+    EXPECT_EQ(ctx.bytes(), notes + item(c, "orphan")->size);
     expectRemovable(o, h.root());
 }
 
