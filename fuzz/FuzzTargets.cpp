@@ -1,6 +1,6 @@
 #include "FuzzTargets.h"
 
-#include "engine/DesktopEntry.h"
+#include "platform/DesktopEntry.h"
 #include "engine/PropertyList.h"
 #include "platform/DesktopApplications.h"
 #include "platform/HomeLayout.h"
@@ -70,11 +70,11 @@ int propertyList(const std::uint8_t* data, std::size_t size)
 int desktopEntry(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray input = bytes(data, size);
-    if (const auto entry = DesktopEntry::parse(input)) {
-        (void)DesktopEntry::execArguments(entry->value(QStringLiteral("Exec")).value_or(QString()));
+    if (const auto entry = Platform::DesktopEntry::parse(input)) {
+        (void)Platform::DesktopEntry::execArguments(entry->value(QStringLiteral("Exec")).value_or(QString()));
         (void)entry->boolean(QStringLiteral("Hidden"), false);
     }
-    (void)DesktopEntry::parse(DesktopEntry::withKey(input, QStringLiteral("Hidden"), QStringLiteral("true")));
+    (void)Platform::DesktopEntry::parse(Platform::DesktopEntry::withKey(input, QStringLiteral("Hidden"), QStringLiteral("true")));
     return 0;
 }
 

@@ -18,9 +18,9 @@ inline constexpr std::int64_t maxFileSize = 8 * 1024 * 1024;
 // What a list may expand to, every reference to a shared object counted again (libplist
 // builds a copy for each): at most maxObjects values and maxPayloadBytes of strings, keys
 // and data. The lists read here (application, agent and backup metadata) hold a few
-// thousand values; no XML list within maxFileSize, nor an unshared binary one, holds more
-// payload than this.
-inline constexpr std::uint64_t maxObjects = 1 << 18;
+// thousand values, and a list this large still reads in a few hundred milliseconds; no XML
+// list within maxFileSize, nor an unshared binary one, holds more payload than this.
+inline constexpr std::uint64_t maxObjects = 1 << 16;
 inline constexpr std::uint64_t maxPayloadBytes = 2 * std::uint64_t(maxFileSize);
 
 // Parses XML or binary property-list bytes; nullopt when they are not a property list, nest

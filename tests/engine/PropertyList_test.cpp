@@ -255,8 +255,8 @@ TEST(PropertyList, StringsAndKeysWithNulAreRefused)
     EXPECT_EQ(v->toMap().value("Name").toString(), QStringLiteral("Lan"));
 }
 
-// The largest array the bounds allow reads whole and in order (read by index, a list this
-// long took minutes).
+// The largest array the bounds allow reads whole and in order (each item looked up from the
+// start of the list, an array this long took seconds).
 TEST(PropertyList, LongArraysReadWhole)
 {
     BinaryList b;
