@@ -1,7 +1,9 @@
 #include "ui/screens/ModuleScreens.h"
 
+#include "models/AppState.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
+#include "ui/screens/MaintenanceView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,8 +12,9 @@ namespace kelvra {
 
 QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
 {
-    Q_UNUSED(app);
     switch (module) {
+    case ModuleID::maintenance:
+        return new MaintenanceView(*app.maintenance(), accent(module), parent);
     default:
         return new ModulePlaceholder(module, parent);
     }
