@@ -19,6 +19,8 @@ public:
 
     // The rectangle of row `row` in viewport coordinates (empty when there is no such row).
     QRect rowRect(int row) const;
+    // Space above the first row and below the last, outside the scrolled area.
+    void setVerticalPadding(int top, int bottom) { setViewportMargins(0, top, 0, bottom); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -4,6 +4,7 @@
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
 #include "ui/screens/MaintenanceView.h"
+#include "ui/screens/OptimizationView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,6 +16,8 @@ QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
     switch (module) {
     case ModuleID::maintenance:
         return new MaintenanceView(*app.maintenance(), accent(module), parent);
+    case ModuleID::optimization:
+        return new OptimizationView(*app.optimization(), accent(module), {}, parent);
     default:
         return new ModulePlaceholder(module, parent);
     }
