@@ -83,6 +83,9 @@ public:
     // Quits the application politely, then moves it and its chosen leftovers to the Trash.
     // The application and the leftovers are those on display when it starts.
     QCoro::Task<> uninstall();
+    // The same for exactly this application and these leftovers (what a confirmation named,
+    // whatever the search for leftovers has found since).
+    QCoro::Task<> uninstall(InstalledApp app, Items leftovers);
 
 Q_SIGNALS:
     void appsChanged();

@@ -92,12 +92,22 @@ QSize FileIcon::sizeHint() const
     return {s, s};
 }
 
-void FileIcon::paintEvent(QPaintEvent*)
+void FileIcon::setPath(std::filesystem::path path)
+{
+    path_ = std::move(path);
+    update();
+}
+
+QIcon FileIcon::iconFor(const std::filesystem::path& path)
 {
     QFileIconProvider provider;
-    const QIcon icon = provider.icon(QFileInfo(QFile::decodeName(path_.c_str())));
+    return provider.icon(QFileInfo(QFile::decodeName(path.c_str())));
+}
+
+void FileIcon::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
-    icon.paint(&p, QRect(QPoint(0, 0), sizeHint()));
+    iconFor(path_).paint(&p, QRect(QPoint(0, 0), sizeHint()));
 }
 
 } // namespace kelvra

@@ -5,6 +5,7 @@
 #include "ui/design/Theme.h"
 #include "ui/screens/MaintenanceView.h"
 #include "ui/screens/OptimizationView.h"
+#include "ui/screens/UninstallerView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,6 +19,8 @@ QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
         return new MaintenanceView(*app.maintenance(), accent(module), parent);
     case ModuleID::optimization:
         return new OptimizationView(*app.optimization(), accent(module), {}, parent);
+    case ModuleID::uninstaller:
+        return new UninstallerView(*app.uninstaller(), accent(module), parent);
     default:
         return new ModulePlaceholder(module, parent);
     }

@@ -4,6 +4,7 @@
 #include "models/OptimizationModel.h"
 #include "platform/Desktop.h"
 #include "platform/Wording.h"
+#include "ui/design/AccessBanner.h"
 #include "ui/design/Buttons.h"
 #include "ui/design/RowList.h"
 #include "ui/design/Spinner.h"
@@ -13,8 +14,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -48,10 +47,10 @@ protected:
     }
 };
 
+// An application without a known location gets the generic icon of the empty path.
 QIcon iconFor(const std::optional<QString>& path)
 {
-    static QFileIconProvider provider;
-    return provider.icon(QFileInfo(path.value_or(QString())));
+    return FileIcon::iconFor(path ? std::filesystem::path(QFile::encodeName(*path).toStdString()) : std::filesystem::path());
 }
 
 } // namespace
