@@ -2,6 +2,7 @@
 
 #include "platform/LaunchControl.h"
 #include "platform/Platform.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <system_error>
+#include <vector>
 
 #ifndef KELVRA_VERSION
 #define KELVRA_VERSION "?"
@@ -162,6 +164,47 @@ bool openAutostartSettings(const AutostartSettings& where)
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(where.folder.toLocalFile()).toStdString()), ec);
     return QDesktopServices::openUrl(where.folder);
+}
+
+namespace {
+// The freedesktop application folders, the user's first.
+std::vector<std::filesystem::path> applicationFolders()
+{
+    std::vector<std::filesystem::path> out;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
+        out.push_back(std::filesystem::path(x) / "applications");
+    else
+        out.push_back(userHome() / ".local/share/applications");
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const QString list = dirs && *dirs ? QString::fromLocal8Bit(dirs) : QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& d : list.split(u':', Qt::SkipEmptyParts))
+        if (d.startsWith(u'/'))
+            out.push_back(std::filesystem::path(QFile::encodeName(d).toStdString()) / "applications");
+    return out;
+}
+} // namespace
+
+bool hasSchemeHandler(const QString& scheme)
+{
+    const QByteArray wanted = "x-scheme-handler/" + scheme.toLatin1();
+    for (const auto& folder : applicationFolders()) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() != ".desktop")
+                continue;
+            const auto text = readRegularFile(it->path(), 256 * 1024);
+            if (!text)
+                continue;
+            for (const QByteArray& line : text->split('\n')) {
+                if (!line.startsWith("MimeType="))
+                    continue;
+                for (const QByteArray& type : line.mid(9).trimmed().split(';'))
+                    if (type.trimmed() == wanted)
+                        return true;
+            }
+        }
+    }
+    return false;
 }
 
 QVariantMap applicationInfo()
