@@ -2,7 +2,6 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/HomeLayout.h"
-#include "platform/LaunchControl.h"
 #include "platform/Platform.h"
 #include "platform/RegularFile.h"
 
@@ -140,7 +139,7 @@ AutostartSettings autostartSettings()
 {
     return autostartSettingsFor(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
                                 [](const char* path) { return ::access(path, X_OK) == 0; },
-                                LaunchControl::userAutostartFolder());
+                                XdgBaseDirs::of(userHome()).config / "autostart");
 }
 
 bool openAutostartSettings(const AutostartSettings& where)
