@@ -28,6 +28,9 @@ QFont font(qreal size, QFont::Weight weight = QFont::Normal);
 bool showsFocusRing(const QWidget* widget);
 void paintFocusRing(QPainter& p, const QPainterPath& shape);
 
+// A thin light scroll bar for lists on the dark backdrops (a style sheet for QScrollBar).
+QString scrollBarStyle();
+
 // Registers the icon font (once) and makes Noto Sans the application font. Safe to call
 // again; the QApplication must exist.
 void ensureFonts();
