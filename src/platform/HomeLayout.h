@@ -54,8 +54,17 @@ struct HomeLayout {
     Path trashInfo;
 
     // Browser profile roots (Chromium-family: one profile folder per entry).
-    Path chromeProfiles, edgeProfiles, braveProfiles, coccocProfiles;
+    Path chromeProfiles, edgeProfiles, braveProfiles, coccocProfiles, chromiumProfiles;
     Path firefoxProfiles;        // one profile folder per entry
+    Path firefoxConfigProfiles;  // the same, where newer Firefox versions put them
+    // Browsers installed as Snap or Flatpak packages keep their profiles in the package's own
+    // folder: further roots like those above, each with its browser's bundle identifier.
+    struct PackagedProfiles {
+        QString bundleId;
+        Path root;
+        bool operator==(const PackagedProfiles&) const = default;
+    };
+    std::vector<PackagedProfiles> packagedProfiles;
     Path safari;                 // holds History.db
     // Recent-item lists: a folder whose entries named "...Recent..." are lists, and single
     // list files.

@@ -1,5 +1,7 @@
 #include "engine/scanners/ContentDigest.h"
 
+#include "engine/DirectoryOpening.h"
+
 #include <openssl/evp.h>
 
 #include <fcntl.h>
@@ -7,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <string>
 #include <limits>
 #include <memory>
 
@@ -26,9 +30,21 @@ const EVP_MD* sha256()
 int openForDigest(const std::filesystem::path& path)
 {
     constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    int fd = ::open(path.c_str(), flags | O_NOATIME);
+    int at = AT_FDCWD;
+    std::string name = path.native();
+    // A file deeper than a path can say is opened from its folder.
+    if (name.size() >= PATH_MAX) {
+        const auto slash = name.rfind('/');
+        if (slash == std::string::npos || slash == 0
+            || (at = FS::openDirectoryPath(AT_FDCWD, std::string_view(name).substr(0, slash))) < 0)
+            return -1;
+        name.erase(0, slash + 1);
+    }
+    int fd = ::openat(at, name.c_str(), flags | O_NOATIME);
     if (fd < 0 && errno == EPERM)
-        fd = ::open(path.c_str(), flags);
+        fd = ::openat(at, name.c_str(), flags);
+    if (at != AT_FDCWD)
+        ::close(at);
     return fd;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Desktop.h"
 
 #include "platform/Platform.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #ifndef KELVRA_VERSION
 #define KELVRA_VERSION "?"
@@ -112,6 +114,47 @@ bool revealInFileManager(const std::filesystem::path& path)
             return true;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.parent_path().c_str())));
+}
+
+namespace {
+// The freedesktop application folders, the user's first.
+std::vector<std::filesystem::path> applicationFolders()
+{
+    std::vector<std::filesystem::path> out;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
+        out.push_back(std::filesystem::path(x) / "applications");
+    else
+        out.push_back(userHome() / ".local/share/applications");
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const QString list = dirs && *dirs ? QString::fromLocal8Bit(dirs) : QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& d : list.split(u':', Qt::SkipEmptyParts))
+        if (d.startsWith(u'/'))
+            out.push_back(std::filesystem::path(QFile::encodeName(d).toStdString()) / "applications");
+    return out;
+}
+} // namespace
+
+bool hasSchemeHandler(const QString& scheme)
+{
+    const QByteArray wanted = "x-scheme-handler/" + scheme.toLatin1();
+    for (const auto& folder : applicationFolders()) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() != ".desktop")
+                continue;
+            const auto text = readRegularFile(it->path(), 256 * 1024);
+            if (!text)
+                continue;
+            for (const QByteArray& line : text->split('\n')) {
+                if (!line.startsWith("MimeType="))
+                    continue;
+                for (const QByteArray& type : line.mid(9).trimmed().split(';'))
+                    if (type.trimmed() == wanted)
+                        return true;
+            }
+        }
+    }
+    return false;
 }
 
 QVariantMap applicationInfo()

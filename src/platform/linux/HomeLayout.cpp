@@ -133,6 +133,7 @@ HomeLayout freedesktopLayout(const Path& home)
         {"microsoft-edge", QStringLiteral("com.microsoft.edgemac")},
         {"BraveSoftware", QStringLiteral("com.brave.browser")},
         {"coccoc", QStringLiteral("com.coccoc.coccoc")},
+        {"chromium", QStringLiteral("org.chromium.chromium")},
         {"mozilla", QStringLiteral("org.mozilla.firefox")},
     };
     l.supportOwners = {
@@ -141,6 +142,7 @@ HomeLayout freedesktopLayout(const Path& home)
         {"microsoft-edge", QStringLiteral("com.microsoft.edgemac")},
         {"BraveSoftware", QStringLiteral("com.brave.browser")},
         {"coccoc", QStringLiteral("com.coccoc.coccoc")},
+        {"chromium", QStringLiteral("org.chromium.chromium")},
     };
 
     l.homebrewCache = cache / "Homebrew";
@@ -171,7 +173,23 @@ HomeLayout freedesktopLayout(const Path& home)
     l.edgeProfiles = config / "microsoft-edge";
     l.braveProfiles = config / "BraveSoftware/Brave-Browser";
     l.coccocProfiles = config / "coccoc";
+    l.chromiumProfiles = config / "chromium";
     l.firefoxProfiles = home / ".mozilla/firefox";
+    l.firefoxConfigProfiles = config / "mozilla/firefox";
+    const Path snap = home / "snap";
+    const Path flatpak = home / ".var/app";
+    const QString firefox = QStringLiteral("org.mozilla.firefox");
+    const QString chromium = QStringLiteral("org.chromium.Chromium");
+    l.packagedProfiles = {
+        {firefox, snap / "firefox/common/.mozilla/firefox"},
+        {chromium, snap / "chromium/common/chromium"},
+        {firefox, flatpak / "org.mozilla.firefox/.mozilla/firefox"},
+        {firefox, flatpak / "org.mozilla.firefox/config/mozilla/firefox"},
+        {chromium, flatpak / "org.chromium.Chromium/config/chromium"},
+        {QStringLiteral("com.google.Chrome"), flatpak / "com.google.Chrome/config/google-chrome"},
+        {QStringLiteral("com.brave.Browser"), flatpak / "com.brave.Browser/config/BraveSoftware/Brave-Browser"},
+        {QStringLiteral("com.microsoft.edgemac"), flatpak / "com.microsoft.Edge/config/microsoft-edge"},
+    };
     l.recentItemsFiles = {share / "recently-used.xbel"};
 
     l.internetPlugIns = home / ".mozilla/plugins";
