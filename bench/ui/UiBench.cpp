@@ -7,9 +7,11 @@
 #include "models/AppState.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
+#include "ui/design/Buttons.h"
 #include "ui/menubar/MenuBarExtra.h"
 #include "ui/screens/AboutWindow.h"
 #include "ui/screens/MainWindow.h"
+#include "ui/screens/OnboardingView.h"
 #include "ui/screens/RootView.h"
 #include "ui/screens/Windows.h"
 
@@ -141,6 +143,22 @@ int shots(const char* dir)
         const QString file = out + QStringLiteral("/menubar-panel.png");
         panel.grab().save(file);
         std::printf("shot\t%s\n", qPrintable(file));
+    }
+    {
+        // Every page of the first-run guide, at the main window's content size.
+        OnboardingView guide([](bool) {});
+        guide.resize(1120, 720);
+        guide.show();
+        if (!QTest::qWaitForWindowExposed(&guide))
+            return 1;
+        for (int step = 0; step < OnboardingView::count; ++step) {
+            QTest::qWait(50);
+            const QString file = out + QStringLiteral("/guide-%1.png").arg(step + 1);
+            guide.grab().save(file);
+            std::printf("shot\t%s\n", qPrintable(file));
+            if (step + 1 < OnboardingView::count)
+                guide.primaryButton()->click();
+        }
     }
     QWidget* about = windows.open(QStringLiteral("about"));
     if (!QTest::qWaitForWindowExposed(about))

@@ -5,6 +5,8 @@
 #include "ui/design/Theme.h"
 #include "ui/menubar/MenuBarExtra.h"
 #include "ui/screens/AboutWindow.h"
+#include "ui/screens/OnboardingView.h"
+#include "ui/screens/RootView.h"
 #include "ui/screens/Windows.h"
 
 #include <QApplication>
@@ -19,6 +21,9 @@ int main(int argc, char** argv)
     kelvra::Theme::ensureFonts();
     QApplication::setWindowIcon(kelvra::applicationIcon());
 
+    kelvra::RootView::setGuideFactory([](std::function<void(bool)> finish, QWidget* parent) -> QWidget* {
+        return new kelvra::OnboardingView(std::move(finish), parent);
+    });
     kelvra::AppState app;
     kelvra::Windows windows(app);
     kelvra::MenuBarExtra extra(app, windows);
