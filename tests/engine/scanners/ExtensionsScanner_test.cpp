@@ -94,8 +94,8 @@ TEST(ExtensionsScanner, FreedesktopHomeFindsThumbnailersAndFileManagerActions)
     env.set("XDG_DATA_HOME", (h / "data").native());
     HomeRoots::setStyleForTesting(Platform::HomeStyle::freedesktop);
     h.file("data/thumbnailers/raw.thumbnailer", 300);
-    h.file("data/nautilus/scripts/Resize images", 2000);
-    h.file("data/kio/servicemenus/compress.desktop", 900);
+    h.file("data/nautilus/scripts/Resize images", 9000);
+    h.file("data/kio/servicemenus/compress.desktop", 5000);
     h.file("data/kservices5/ServiceMenus/old-menu.desktop", 100);
     h.file(".local/share/thumbnailers/not-this.thumbnailer", 300);   // the default is not the XDG folder
     const auto o = scan();
