@@ -267,6 +267,7 @@ void PillButton::setProminent(bool prominent)
     update();
 }
 
+<<<<<<< HEAD
 namespace {
 constexpr qreal kPillSymbol = 12;     // the leading symbol's size
 constexpr qreal kPillSymbolGap = 5;   // between the symbol and the text
@@ -316,6 +317,23 @@ void PillButton::setSymbol(const QString& symbol)
     symbol_ = symbol;
     updateGeometry();
     update();
+=======
+void PillButton::setSymbol(const QString& symbol)
+{
+    symbol_ = symbol;
+    updateGeometry();
+    update();
+}
+
+// The symbol leads the text at the text's size, with a small gap.
+static constexpr qreal kSymbolGap = 5;
+
+QSize PillButton::sizeHint() const
+{
+    const QFontMetricsF fm(font());
+    const qreal symbol = symbol_.isEmpty() ? 0 : fm.height() * 0.9 + kSymbolGap;
+    return {int(std::ceil(fm.horizontalAdvance(text()) + symbol + 28)), int(std::ceil(fm.height() + 12))};
+>>>>>>> main
 }
 
 qreal PillButton::drawOpacity() const
@@ -340,8 +358,28 @@ void PillButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
     const qreal rad = r.height() / 2;
+<<<<<<< HEAD
     paintPill(p, r, text(), prominent_, drawOpacity(), symbol_);
     p.setOpacity(drawOpacity());
+=======
+    p.setPen(Qt::NoPen);
+    p.setBrush(prominent_ ? QColor(Qt::white) : Theme::white(0.16));
+    p.drawRoundedRect(r, rad, rad);
+    const QColor ink = prominent_ ? Theme::black(0.8) : QColor(Qt::white);
+    p.setPen(ink);
+    p.setFont(font());
+    if (symbol_.isEmpty()) {
+        p.drawText(r, Qt::AlignCenter, text());
+    } else {
+        const QFontMetricsF fm(font());
+        const qreal side = fm.height() * 0.9;
+        const qreal width = side + kSymbolGap + fm.horizontalAdvance(text());
+        const qreal left = r.center().x() - width / 2;
+        Icons::paint(p, QRectF(left, r.top(), side, r.height()), symbol_, side, ink);
+        p.setPen(ink);
+        p.drawText(QRectF(left + side + kSymbolGap, r.top(), width, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+>>>>>>> main
     if (Theme::showsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(r.adjusted(1, 1, -1, -1), rad - 1, rad - 1);

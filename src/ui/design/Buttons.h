@@ -74,9 +74,15 @@ public:
     explicit PillButton(const QString& text, bool prominent = false, QWidget* parent = nullptr);
     bool prominent() const { return prominent_; }
     void setProminent(bool prominent);
+<<<<<<< HEAD
     // A symbol drawn in front of the text ("lock.fill"); empty for none.
     QString symbol() const { return symbol_; }
     void setSymbol(const QString& symbol);
+=======
+    // A symbol drawn before the text ("chevron.left"); none by default.
+    void setSymbol(const QString& symbol);
+    const QString& symbol() const { return symbol_; }
+>>>>>>> main
     // The opacity the button is drawn at in its current state.
     qreal drawOpacity() const;
 

@@ -24,6 +24,9 @@ public:
 
     QSize sizeHint() const override { return {25, 25}; }
 
+    // Draws the 17 × 17 box of `state` into `box` (list delegates paint rows without widgets).
+    static void paint(QPainter& p, const QRectF& box, CheckState state);
+
 protected:
     void paintEvent(QPaintEvent*) override;
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }

@@ -5,6 +5,7 @@
 #include "ui/design/Theme.h"
 #include "ui/screens/MaintenanceView.h"
 #include "ui/screens/OptimizationView.h"
+#include "ui/screens/ScanModuleView.h"
 #include "ui/screens/UninstallerView.h"
 
 #include <QLabel>
@@ -21,6 +22,17 @@ QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
         return new OptimizationView(*app.optimization(), accent(module), {}, parent);
     case ModuleID::uninstaller:
         return new UninstallerView(*app.uninstaller(), accent(module), parent);
+    case ModuleID::junk:
+    case ModuleID::mail:
+    case ModuleID::trash:
+    case ModuleID::threats:
+    case ModuleID::privacy:
+    case ModuleID::extensions:
+    case ModuleID::large:
+    case ModuleID::duplicates:
+        if (ScanModel* model = app.model(module))
+            return new ScanModuleView(*model, parent);
+        return new ModulePlaceholder(module, parent);
     default:
         return new ModulePlaceholder(module, parent);
     }
