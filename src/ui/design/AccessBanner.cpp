@@ -92,33 +92,22 @@ QSize FileIcon::sizeHint() const
     return {s, s};
 }
 
-<<<<<<< HEAD
+void paintFileIcon(QPainter& p, const QRect& rect, const std::filesystem::path& path)
+{
+    QFileIconProvider provider;
+    provider.icon(QFileInfo(QFile::decodeName(path.c_str()))).paint(&p, rect);
+}
+
 void FileIcon::setPath(std::filesystem::path path)
 {
     path_ = std::move(path);
     update();
 }
 
-QIcon FileIcon::iconFor(const std::filesystem::path& path)
-{
-    QFileIconProvider provider;
-    return provider.icon(QFileInfo(QFile::decodeName(path.c_str())));
-=======
-void paintFileIcon(QPainter& p, const QRect& rect, const std::filesystem::path& path)
-{
-    QFileIconProvider provider;
-    provider.icon(QFileInfo(QFile::decodeName(path.c_str()))).paint(&p, rect);
->>>>>>> main
-}
-
 void FileIcon::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-<<<<<<< HEAD
-    iconFor(path_).paint(&p, QRect(QPoint(0, 0), sizeHint()));
-=======
     paintFileIcon(p, QRect(QPoint(0, 0), sizeHint()), path_);
->>>>>>> main
 }
 
 } // namespace kelvra

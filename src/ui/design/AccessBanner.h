@@ -50,8 +50,6 @@ public:
     FileIcon(std::filesystem::path path, qreal side, QWidget* parent = nullptr);
     const std::filesystem::path& path() const { return path_; }
     void setPath(std::filesystem::path path);
-    // The desktop's icon for a path (the generic one for the empty path), for painted rows.
-    static QIcon iconFor(const std::filesystem::path& path);
     QSize sizeHint() const override;
 
 protected:

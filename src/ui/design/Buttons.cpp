@@ -267,19 +267,21 @@ void PillButton::setProminent(bool prominent)
     update();
 }
 
-<<<<<<< HEAD
-namespace {
-constexpr qreal kPillSymbol = 12;     // the leading symbol's size
-constexpr qreal kPillSymbolGap = 5;   // between the symbol and the text
-} // namespace
+void PillButton::setSymbol(const QString& symbol)
+{
+    symbol_ = symbol;
+    updateGeometry();
+    update();
+}
+
+// The symbol leads the text at the text's size, with a small gap.
+static constexpr qreal kSymbolGap = 5;
 
 QSize pillSize(const QString& text, const QString& symbol)
 {
     const QFontMetricsF fm(Theme::font(13, QFont::Medium));
-    qreal width = fm.horizontalAdvance(text) + 28;
-    if (!symbol.isEmpty())
-        width += kPillSymbol + kPillSymbolGap;
-    return {int(std::ceil(width)), int(std::ceil(fm.height() + 12))};
+    const qreal lead = symbol.isEmpty() ? 0 : fm.height() * 0.9 + kSymbolGap;
+    return {int(std::ceil(fm.horizontalAdvance(text) + lead + 28)), int(std::ceil(fm.height() + 12))};
 }
 
 void paintPill(QPainter& p, const QRectF& r, const QString& text, bool prominent, qreal opacity, const QString& symbol)
@@ -293,47 +295,25 @@ void paintPill(QPainter& p, const QRectF& r, const QString& text, bool prominent
     p.drawRoundedRect(r, rad, rad);
     const QColor ink = prominent ? Theme::black(0.8) : QColor(Qt::white);
     const QFont font = Theme::font(13, QFont::Medium);
-    QRectF textRect = r;
-    if (!symbol.isEmpty()) {
-        const qreal content = kPillSymbol + kPillSymbolGap + QFontMetricsF(font).horizontalAdvance(text);
-        const qreal left = r.center().x() - content / 2;
-        Icons::paint(p, QRectF(left, r.top(), kPillSymbol, r.height()), symbol, kPillSymbol, ink);
-        textRect.setLeft(left + kPillSymbol + kPillSymbolGap);
-        textRect.setWidth(content - kPillSymbol - kPillSymbolGap);
-    }
     p.setPen(ink);
     p.setFont(font);
-    p.drawText(textRect, Qt::AlignCenter, text);
+    if (symbol.isEmpty()) {
+        p.drawText(r, Qt::AlignCenter, text);
+    } else {
+        const QFontMetricsF fm(font);
+        const qreal side = fm.height() * 0.9;
+        const qreal width = side + kSymbolGap + fm.horizontalAdvance(text);
+        const qreal left = r.center().x() - width / 2;
+        Icons::paint(p, QRectF(left, r.top(), side, r.height()), symbol, side, ink);
+        p.setPen(ink);
+        p.drawText(QRectF(left + side + kSymbolGap, r.top(), width, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
     p.restore();
 }
 
 QSize PillButton::sizeHint() const
 {
     return pillSize(text(), symbol_);
-}
-
-void PillButton::setSymbol(const QString& symbol)
-{
-    symbol_ = symbol;
-    updateGeometry();
-    update();
-=======
-void PillButton::setSymbol(const QString& symbol)
-{
-    symbol_ = symbol;
-    updateGeometry();
-    update();
-}
-
-// The symbol leads the text at the text's size, with a small gap.
-static constexpr qreal kSymbolGap = 5;
-
-QSize PillButton::sizeHint() const
-{
-    const QFontMetricsF fm(font());
-    const qreal symbol = symbol_.isEmpty() ? 0 : fm.height() * 0.9 + kSymbolGap;
-    return {int(std::ceil(fm.horizontalAdvance(text()) + symbol + 28)), int(std::ceil(fm.height() + 12))};
->>>>>>> main
 }
 
 qreal PillButton::drawOpacity() const
@@ -358,28 +338,8 @@ void PillButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
     const qreal rad = r.height() / 2;
-<<<<<<< HEAD
     paintPill(p, r, text(), prominent_, drawOpacity(), symbol_);
     p.setOpacity(drawOpacity());
-=======
-    p.setPen(Qt::NoPen);
-    p.setBrush(prominent_ ? QColor(Qt::white) : Theme::white(0.16));
-    p.drawRoundedRect(r, rad, rad);
-    const QColor ink = prominent_ ? Theme::black(0.8) : QColor(Qt::white);
-    p.setPen(ink);
-    p.setFont(font());
-    if (symbol_.isEmpty()) {
-        p.drawText(r, Qt::AlignCenter, text());
-    } else {
-        const QFontMetricsF fm(font());
-        const qreal side = fm.height() * 0.9;
-        const qreal width = side + kSymbolGap + fm.horizontalAdvance(text());
-        const qreal left = r.center().x() - width / 2;
-        Icons::paint(p, QRectF(left, r.top(), side, r.height()), symbol_, side, ink);
-        p.setPen(ink);
-        p.drawText(QRectF(left + side + kSymbolGap, r.top(), width, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
->>>>>>> main
     if (Theme::showsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(r.adjusted(1, 1, -1, -1), rad - 1, rad - 1);

@@ -74,15 +74,9 @@ public:
     explicit PillButton(const QString& text, bool prominent = false, QWidget* parent = nullptr);
     bool prominent() const { return prominent_; }
     void setProminent(bool prominent);
-<<<<<<< HEAD
-    // A symbol drawn in front of the text ("lock.fill"); empty for none.
-    QString symbol() const { return symbol_; }
-    void setSymbol(const QString& symbol);
-=======
     // A symbol drawn before the text ("chevron.left"); none by default.
     void setSymbol(const QString& symbol);
     const QString& symbol() const { return symbol_; }
->>>>>>> main
     // The opacity the button is drawn at in its current state.
     qreal drawOpacity() const;
 
@@ -100,6 +94,7 @@ private:
 
 // The pill drawn by hand, for rows painted by item delegates: its size for a text (and an
 // optional leading symbol), and the pill itself at an opacity (0.4 disabled, 0.7 pressed).
+// PillButton draws itself with these.
 QSize pillSize(const QString& text, const QString& symbol = {});
 void paintPill(QPainter& p, const QRectF& rect, const QString& text, bool prominent, qreal opacity,
                const QString& symbol = {});

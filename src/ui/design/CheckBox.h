@@ -35,8 +35,4 @@ private:
     CheckState state_;
 };
 
-// The box drawn by hand for rows painted by item delegates: the 17 × 17 box centred in the
-// 25 × 25 square at `topLeft` (the square that takes clicks).
-void paintCheckBox(QPainter& p, QPointF topLeft, CheckState state);
-
 } // namespace kelvra

@@ -48,9 +48,9 @@ protected:
 };
 
 // An application without a known location gets the generic icon of the empty path.
-QIcon iconFor(const std::optional<QString>& path)
+std::filesystem::path iconPath(const std::optional<QString>& path)
 {
-    return FileIcon::iconFor(path ? std::filesystem::path(QFile::encodeName(*path).toStdString()) : std::filesystem::path());
+    return path ? std::filesystem::path(QFile::encodeName(*path).toStdString()) : std::filesystem::path();
 }
 
 } // namespace
@@ -150,7 +150,7 @@ public:
         const QColor ink = screen_->palette().color(QPalette::WindowText);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        iconFor(app.path).paint(p, l.icon);
+        paintFileIcon(*p, l.icon, iconPath(app.path));
         p->setPen(ink);
         p->setFont(nameFont());
         p->drawText(l.name, Qt::AlignLeft | Qt::AlignVCenter,

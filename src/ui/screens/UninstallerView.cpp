@@ -249,7 +249,7 @@ public:
             p->drawRoundedRect(QRectF(row), 10, 10);
         }
         const QRect inner = row.adjusted(8, 8, -8, -8);
-        FileIcon::iconFor(app.url).paint(p, QRect(inner.left(), inner.center().y() - 15, 32, 32));
+        paintFileIcon(*p, QRect(inner.left(), inner.center().y() - 15, 32, 32), app.url);
         const int left = inner.left() + 32 + 10;
         const int width = inner.right() - left;
         const int nameH = QFontMetrics(nameFont()).height();
@@ -294,7 +294,8 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect b = box(row);
-        paintCheckBox(*p, b.topLeft(), screen_->model_.kept().contains(item.id()) ? CheckState::off : CheckState::on);
+        CheckBox::paint(*p, QRectF(b.topLeft() + QPointF(4, 4), QSizeF(17, 17)),
+                        screen_->model_.kept().contains(item.id()) ? CheckState::off : CheckState::on);
         const QString size = byteSizeText(item.size);
         const int sizeW = QFontMetrics(itemSizeFont()).horizontalAdvance(size);
         const int left = b.right() + 1 + 10;
