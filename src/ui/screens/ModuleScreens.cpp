@@ -1,7 +1,9 @@
 #include "ui/screens/ModuleScreens.h"
 
+#include "models/AppState.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
+#include "ui/screens/ScanModuleView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,8 +12,18 @@ namespace kelvra {
 
 QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
 {
-    Q_UNUSED(app);
     switch (module) {
+    case ModuleID::junk:
+    case ModuleID::mail:
+    case ModuleID::trash:
+    case ModuleID::threats:
+    case ModuleID::privacy:
+    case ModuleID::extensions:
+    case ModuleID::large:
+    case ModuleID::duplicates:
+        if (ScanModel* model = app.model(module))
+            return new ScanModuleView(*model, parent);
+        return new ModulePlaceholder(module, parent);
     default:
         return new ModulePlaceholder(module, parent);
     }
