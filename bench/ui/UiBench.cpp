@@ -309,7 +309,7 @@ int shots(const char* dir)
     if (!QTest::qWaitForWindowExposed(main))
         return 1;
     for (ModuleID m : {ModuleID::smart, ModuleID::junk, ModuleID::threats, ModuleID::optimization,
-                       ModuleID::uninstaller, ModuleID::shredder}) {
+                       ModuleID::maintenance, ModuleID::uninstaller, ModuleID::updater, ModuleID::shredder}) {
         app.setSelection(m);
         QTest::qWait(50);
         const QString file = out + QStringLiteral("/main-%1.png").arg(toString(m));

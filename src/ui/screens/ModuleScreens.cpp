@@ -3,7 +3,10 @@
 #include "models/AppState.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
+#include "ui/screens/MaintenanceView.h"
+#include "ui/screens/OptimizationView.h"
 #include "ui/screens/ScanModuleView.h"
+#include "ui/screens/UninstallerView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,6 +16,12 @@ namespace kelvra {
 QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
 {
     switch (module) {
+    case ModuleID::maintenance:
+        return new MaintenanceView(*app.maintenance(), accent(module), parent);
+    case ModuleID::optimization:
+        return new OptimizationView(*app.optimization(), accent(module), {}, parent);
+    case ModuleID::uninstaller:
+        return new UninstallerView(*app.uninstaller(), accent(module), parent);
     case ModuleID::junk:
     case ModuleID::mail:
     case ModuleID::trash:
