@@ -7,6 +7,7 @@
 #include "ui/screens/OptimizationView.h"
 #include "ui/screens/ScanModuleView.h"
 #include "ui/screens/UninstallerView.h"
+#include "ui/screens/UpdaterView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -22,6 +23,8 @@ QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
         return new OptimizationView(*app.optimization(), accent(module), {}, parent);
     case ModuleID::uninstaller:
         return new UninstallerView(*app.uninstaller(), accent(module), parent);
+    case ModuleID::updater:
+        return new UpdaterView(*app.updater(), {}, parent);
     case ModuleID::junk:
     case ModuleID::mail:
     case ModuleID::trash:
