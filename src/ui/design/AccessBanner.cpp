@@ -79,6 +79,12 @@ void AccessBanner::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
+QIcon fileIcon(const std::filesystem::path& path)
+{
+    QFileIconProvider provider;
+    return provider.icon(QFileInfo(QFile::decodeName(path.c_str())));
+}
+
 FileIcon::FileIcon(std::filesystem::path path, qreal side, QWidget* parent)
     : QWidget(parent), path_(std::move(path)), side_(side)
 {
@@ -94,10 +100,8 @@ QSize FileIcon::sizeHint() const
 
 void FileIcon::paintEvent(QPaintEvent*)
 {
-    QFileIconProvider provider;
-    const QIcon icon = provider.icon(QFileInfo(QFile::decodeName(path_.c_str())));
     QPainter p(this);
-    icon.paint(&p, QRect(QPoint(0, 0), sizeHint()));
+    fileIcon(path_).paint(&p, QRect(QPoint(0, 0), sizeHint()));
 }
 
 } // namespace kelvra

@@ -1,7 +1,10 @@
 #include "ui/screens/ModuleScreens.h"
 
+#include "models/AppState.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
+#include "ui/screens/LensView.h"
+#include "ui/screens/ShredderView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,8 +13,11 @@ namespace kelvra {
 
 QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
 {
-    Q_UNUSED(app);
     switch (module) {
+    case ModuleID::lens:
+        return new LensView(*app.lens(), module, parent);
+    case ModuleID::shredder:
+        return new ShredderView(parent);
     default:
         return new ModulePlaceholder(module, parent);
     }
