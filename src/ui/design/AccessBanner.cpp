@@ -79,12 +79,6 @@ void AccessBanner::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
-QIcon fileIcon(const std::filesystem::path& path)
-{
-    QFileIconProvider provider;
-    return provider.icon(QFileInfo(QFile::decodeName(path.c_str())));
-}
-
 FileIcon::FileIcon(std::filesystem::path path, qreal side, QWidget* parent)
     : QWidget(parent), path_(std::move(path)), side_(side)
 {
@@ -100,8 +94,10 @@ QSize FileIcon::sizeHint() const
 
 void FileIcon::paintEvent(QPaintEvent*)
 {
+    QFileIconProvider provider;
+    const QIcon icon = provider.icon(QFileInfo(QFile::decodeName(path_.c_str())));
     QPainter p(this);
-    fileIcon(path_).paint(&p, QRect(QPoint(0, 0), sizeHint()));
+    icon.paint(&p, QRect(QPoint(0, 0), sizeHint()));
 }
 
 } // namespace kelvra

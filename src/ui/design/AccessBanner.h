@@ -2,7 +2,6 @@
 // The notice that a scan could not see everything for lack of Full Disk Access, the action
 // that opens the settings page for it, and the file system's icon of a path.
 
-#include <QIcon>
 #include <QWidget>
 
 #include <filesystem>
@@ -37,9 +36,6 @@ private:
     QLabel* text_;
     PillButton* button_;
 };
-
-// The desktop's icon for the file at `path` (for views that paint many of them themselves).
-QIcon fileIcon(const std::filesystem::path& path);
 
 // The desktop's icon for the file at `path`, drawn at side × side; asked for again at
 // every paint.

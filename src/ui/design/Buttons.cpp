@@ -1,6 +1,5 @@
 #include "ui/design/Buttons.h"
 
-#include "ui/design/Icons.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
@@ -267,26 +266,10 @@ void PillButton::setProminent(bool prominent)
     update();
 }
 
-void PillButton::setSymbol(const QString& symbol)
-{
-    symbol_ = symbol;
-    updateGeometry();
-    update();
-}
-
-namespace {
-// The symbol before a pill's text: as tall as the text's capitals, 5 apart from it.
-constexpr qreal kPillSymbolGap = 5;
-qreal pillSymbolSize(const QFont& font) { return QFontMetricsF(font).height() * 0.85; }
-} // namespace
-
 QSize PillButton::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    qreal width = fm.horizontalAdvance(text()) + 28;
-    if (!symbol_.isEmpty())
-        width += pillSymbolSize(font()) + kPillSymbolGap;
-    return {int(std::ceil(width)), int(std::ceil(fm.height() + 12))};
+    return {int(std::ceil(fm.horizontalAdvance(text()) + 28)), int(std::ceil(fm.height() + 12))};
 }
 
 qreal PillButton::drawOpacity() const
@@ -315,18 +298,9 @@ void PillButton::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(prominent_ ? QColor(Qt::white) : Theme::white(0.16));
     p.drawRoundedRect(r, rad, rad);
-    const QColor ink = prominent_ ? Theme::black(0.8) : QColor(Qt::white);
-    QRectF textRect = r;
-    if (!symbol_.isEmpty()) {
-        const qreal side = pillSymbolSize(font());
-        const QRectF box(r.left() + 14, r.top(), side, r.height());
-        Icons::paint(p, box, symbol_, side, ink);
-        textRect.setLeft(box.right() + kPillSymbolGap);
-        textRect.setRight(r.right() - 14);
-    }
-    p.setPen(ink);
+    p.setPen(prominent_ ? Theme::black(0.8) : QColor(Qt::white));
     p.setFont(font());
-    p.drawText(textRect, Qt::AlignCenter, text());
+    p.drawText(r, Qt::AlignCenter, text());
     if (Theme::showsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(r.adjusted(1, 1, -1, -1), rad - 1, rad - 1);

@@ -67,16 +67,13 @@ private:
 };
 
 // A capsule button: 13 px medium text, padded 14 × 6, white at 0.16 (or white with dark text
-// when prominent), with an optional symbol before the text. Opacity 0.4 disabled, 0.7 pressed.
+// when prominent). Opacity 0.4 disabled, 0.7 pressed.
 class PillButton : public QPushButton {
     Q_OBJECT
 public:
     explicit PillButton(const QString& text, bool prominent = false, QWidget* parent = nullptr);
     bool prominent() const { return prominent_; }
     void setProminent(bool prominent);
-    // A symbol name (Icons.h) drawn before the text; empty for none.
-    QString symbol() const { return symbol_; }
-    void setSymbol(const QString& symbol);
     // The opacity the button is drawn at in its current state.
     qreal drawOpacity() const;
 
@@ -89,7 +86,6 @@ protected:
 
 private:
     bool prominent_;
-    QString symbol_;
 };
 
 // A card: black at 0.2 in a 16-radius rounded rectangle with a faint top-lit outline.

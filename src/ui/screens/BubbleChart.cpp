@@ -234,7 +234,7 @@ void BubbleChart::renderBody()
         Shadow::drop(p, shadow, Theme::black(0.35), 3);
     for (const auto& [c, l] : labels) {
         if (!l.icon.isEmpty())
-            fileIcon(c->node.url).paint(&p, l.icon.toAlignedRect());
+            paintFileIcon(p, l.icon.toAlignedRect(), c->node.url);
         p.setPen(Qt::white);
         p.setFont(l.nameFont);
         p.drawText(l.name, Qt::AlignCenter, l.nameText);

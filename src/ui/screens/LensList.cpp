@@ -27,12 +27,7 @@ LensList::LensList(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
-    // A thin light indicator on the dark panel instead of the style's grey trough.
-    verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px 4px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(255,255,255,64); border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    verticalScrollBar()->setStyleSheet(Theme::scrollBarStyle());
     verticalScrollBar()->setSingleStep(kPitch);
 }
 
@@ -110,7 +105,7 @@ void LensList::paintEvent(QPaintEvent* e)
         // icon, name, at least 4 of space, size, chevron; 10 apart, padded 12 left and right.
         const QRectF inner = QRectF(r).adjusted(12, 6, -12, -6);
         const double mid = inner.center().y();
-        fileIcon(node.url).paint(&p, QRect(int(inner.left()), int(mid - 12), 24, 24));
+        paintFileIcon(p, QRect(int(inner.left()), int(mid - 12), 24, 24), node.url);
         const QString sizeText = byteSizeText(node.size);
         const double sizeW = sm.horizontalAdvance(sizeText);
         const double chevronW = 10;

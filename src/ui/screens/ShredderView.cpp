@@ -156,12 +156,6 @@ QLabel* textLabel(const QString& text, qreal size, QFont::Weight weight, qreal o
     return l;
 }
 
-constexpr const char* kThinScrollBar =
-    "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px 4px 0; }"
-    "QScrollBar::handle:vertical { background: rgba(255,255,255,64); border-radius: 3px; min-height: 24px; }"
-    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
-
 } // namespace
 
 ShredderView::ShredderView(QWidget* parent) : ShredderView(Services{}, parent) {}
@@ -219,7 +213,7 @@ ShredderView::ShredderView(Services services, QWidget* parent) : QWidget(parent)
     rowsArea_->setWidgetResizable(true);
     rowsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rowsArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rowsArea_->verticalScrollBar()->setStyleSheet(QString::fromLatin1(kThinScrollBar));
+    rowsArea_->verticalScrollBar()->setStyleSheet(Theme::scrollBarStyle());
     rowsArea_->setAttribute(Qt::WA_TranslucentBackground);
     rowsArea_->viewport()->setAutoFillBackground(false);
     auto* rowsHolder = new QWidget;
