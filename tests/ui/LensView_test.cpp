@@ -243,7 +243,7 @@ TEST_F(LensScreen, ListAndChartShareTheHover)
     QTest::mouseMove(view->chart(), other->centre.toPoint());
     EXPECT_EQ(view->hovered(), other->node.id());
     EXPECT_EQ(view->list()->hovered(), other->node.id());
-    QTest::mouseMove(view->chart(), QPoint(0, 0));
+    QTest::mouseMove(view->chart(), QPoint(1, 1));   // a corner no circle reaches
     EXPECT_EQ(view->hovered(), std::nullopt);
     EXPECT_EQ(view->list()->hovered(), std::nullopt);
 }
@@ -288,13 +288,19 @@ TEST_F(LensScreen, MenuRevealsThroughThePlatformAndTrashAsksFirst)
     EXPECT_EQ(view->pending(), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !std::filesystem::exists(a.url) && !model->loading() &&
                                        names(model->nodes()) == std::vector<std::string>{"b.bin", "Deep"}; }));
-    EXPECT_TRUE(std::filesystem::exists(*home / ".Trash/a.bin"));
+    // Somewhere in the fake home's Trash, under whatever name the Trash gives it.
+    std::filesystem::path trashed;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(*home / ".Trash"))
+        if (e.path().filename().native().ends_with("a.bin"))
+            trashed = e.path();
+    ASSERT_FALSE(trashed.empty());
     // Every folder above it is lowered by what left.
     const auto bigAfter = *model->index()->size((*home / "Big").native());
-    EXPECT_EQ(bigAfter, bigBefore - allocated(*home / ".Trash/a.bin"));
+    EXPECT_EQ(bigAfter, bigBefore - allocated(trashed));
     view->crumbs().front()->click();
     ASSERT_TRUE(listed(home->root()));
-    EXPECT_EQ(model->nodes().front().size, bigAfter);
+    ASSERT_GE(rowOf("Big"), 0);
+    EXPECT_EQ(model->nodes()[size_t(rowOf("Big"))].size, bigAfter);
     EXPECT_EQ(view->alert(), nullptr);
 }
 

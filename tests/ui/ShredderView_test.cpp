@@ -89,8 +89,9 @@ protected:
         QApplication::sendEvent(zone, &dropped);
         EXPECT_TRUE(dropped.isAccepted());
         EXPECT_FALSE(view->hover());
-        if (wait)
+        if (wait) {
             ASSERT_TRUE(waitUntil([&] { return view->measuring() == 0; }));
+        }
     }
     QAbstractButton* removeButtonOf(const QString& name) const
     {
@@ -287,7 +288,7 @@ TEST_F(Shredder, ShredDeletesForGoodAndReportsARefusedPath)
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_FALSE(std::filesystem::exists(odd));
     EXPECT_TRUE(std::filesystem::exists(kept));
-    EXPECT_TRUE(std::filesystem::is_empty(*home / ".Trash") || !std::filesystem::exists(*home / ".Trash"));
+    EXPECT_FALSE(std::filesystem::exists(*home / ".Trash/files"));   // nothing went to the Trash
 
     const CleanReport& r = *view->report();
     EXPECT_GT(r.freed, 0);
