@@ -213,7 +213,8 @@ int toolShots(AppState& app, MainWindow* main, const QString& out)
         urls << QUrl::fromLocalFile(QString::fromStdString((home / rel).native()));
     urls << QUrl::fromLocalFile(QString::fromStdString(refused.native()));
     shredder->add(urls);
-    QTest::qWaitFor([&] { return shredder->measuring() == 0 && shredder->items().size() == 5; }, 10000);
+    if (!QTest::qWaitFor([&] { return shredder->measuring() == 0 && shredder->items().size() == 5; }, 10000))
+        return 1;
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-shredder-list"));
     shredder->confirm();
@@ -223,32 +224,37 @@ int toolShots(AppState& app, MainWindow* main, const QString& out)
         shredder->confirmation()->reject();
     }
     shredder->shred();
-    QTest::qWaitFor([&] { return shredder->report().has_value(); }, 20000);
+    if (!QTest::qWaitFor([&] { return shredder->report().has_value(); }, 20000))
+        return 1;
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-shredder-done"));
     return 0;
 }
 
-// The lens screen over a real folder: the whole measure, then opening a folder of 10,000
-// entries again and again, split into the listing (thread pool) and the screen's share (the
-// list and map laid out for the new entries and painted at once).
+// The lens screen of the real main window over a real folder: the whole measure, then
+// opening a folder of 10,000 entries again and again. "whole" is the click to the painted
+// frame (the listing runs on the thread pool meanwhile); "screen" is the main thread's share
+// once the listing has landed: the old entries dropped, list and map laid out for the new
+// ones and the window painted at once.
 int lensBench(const char* path, int rounds)
 {
     Motion::setEnabled(false);
     Theme::ensureFonts();
-    LensModel model;
-    LensView view(model);
-    view.resize(1100, 720);
-    view.show();
-    if (!QTest::qWaitForWindowExposed(&view))
+    AppState app;
+    Windows windows(app);
+    auto* main = static_cast<MainWindow*>(windows.open(QStringLiteral("main")));
+    if (!QTest::qWaitForWindowExposed(main))
         return 1;
+    app.setSelection(ModuleID::lens);
+    LensModel& model = *app.lens();
+    QTest::qWait(100);
 
     model.setRoot(std::filesystem::path(path));
     QElapsedTimer t;
     t.start();
     QCoro::waitFor(model.scan());
     QCoreApplication::processEvents();
-    std::printf("lens-measure-ms\t%.2f\t%s\t%zu entries\n", msSince(t), path, model.nodes().size());
+    std::printf("lens-measure-ms\t%.2f\t%s\n", msSince(t), path);
 
     QTemporaryDir tmp;
     const std::filesystem::path root = tmp.path().toStdString();
@@ -259,21 +265,27 @@ int lensBench(const char* path, int rounds)
     if (model.nodes().empty())
         return 1;
     const LensNode many = model.nodes().front();
-    std::vector<double> listing, screen, whole;
+    std::vector<double> listing, screen, whole, still;
     for (int r = 0; r < rounds; ++r) {
         model.setTrail({root});
         QCoro::waitFor(model.load());
-        view.repaint();
+        main->repaint();
         QCoreApplication::processEvents();
         t.restart();
-        QCoro::waitFor(model.open(many));   // listing, then the entries applied to the screen
-        view.repaint();
+        QCoro::waitFor(model.open(many));
+        main->repaint();
         whole.push_back(msSince(t));
-        const auto nodes = model.nodes();
+
+        auto nodes = model.nodes();
         t.restart();
-        model.setNodes(nodes);
-        view.repaint();
+        model.setNodes(std::move(nodes));
+        main->repaint();
         screen.push_back(msSince(t));
+
+        t.restart();
+        main->repaint();   // the same frame again: what the window costs without the lens's work
+        still.push_back(msSince(t));
+
         t.restart();
         (void)model.index()->children(many.url);
         listing.push_back(msSince(t));
@@ -285,6 +297,7 @@ int lensBench(const char* path, int rounds)
     report("lens-open-10000-whole-ms", whole);
     report("lens-open-10000-listing-ms", listing);
     report("lens-open-10000-screen-ms", screen);
+    report("lens-repaint-unchanged-ms", still);
     return 0;
 }
 

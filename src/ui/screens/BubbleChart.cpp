@@ -2,9 +2,8 @@
 
 #include "models/ByteSize.h"
 #include "services/Bubbles.h"
-#include "ui/design/AccessBanner.h"
-#include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
+#include "ui/screens/LensList.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
@@ -63,16 +62,22 @@ LabelLines labelLines(const BubbleChart::Placed& c, const BubbleChart::Label& lo
 
 } // namespace
 
-std::vector<BubbleChart::Placed> BubbleChart::layout(const std::vector<LensNode>& nodes, QSizeF size)
+std::vector<LensNode> BubbleChart::kept(const std::vector<LensNode>& nodes)
 {
-    std::vector<LensNode> kept;
+    std::vector<LensNode> out;
     for (const LensNode& n : nodes) {
         if (n.size < 1)
             continue;
-        kept.push_back(n);
-        if (kept.size() == kMaxCircles)
+        out.push_back(n);
+        if (out.size() == kMaxCircles)
             break;
     }
+    return out;
+}
+
+std::vector<BubbleChart::Placed> BubbleChart::layout(const std::vector<LensNode>& nodes, QSizeF size)
+{
+    const std::vector<LensNode> kept = BubbleChart::kept(nodes);
     if (kept.empty())
         return {};
     std::vector<double> weights;
@@ -136,9 +141,9 @@ BubbleChart::BubbleChart(ModuleID module, QWidget* parent) : QWidget(parent), mo
     setMinimumSize(120, 120);
 }
 
-void BubbleChart::setNodes(std::vector<LensNode> nodes)
+void BubbleChart::setNodes(const std::vector<LensNode>& nodes)
 {
-    nodes_ = std::move(nodes);
+    nodes_ = kept(nodes);
     relayout();
 }
 
@@ -174,7 +179,7 @@ void BubbleChart::relayout()
     for (const Placed& c : placed_)
         texts << accessibleText(c.node);
     setAccessibleDescription(texts.join(QStringLiteral("; ")));
-    body_ = QPixmap();
+    bodyValid_ = false;
     update();
     // The pointer may now rest on another circle, or on none.
     if (pointed_)
@@ -189,11 +194,14 @@ void BubbleChart::resizeEvent(QResizeEvent*)
 void BubbleChart::renderBody()
 {
     const qreal dpr = devicePixelRatioF();
-    body_ = QPixmap((QSizeF(size()) * dpr).toSize());
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (body_.size() != pixels)
+        body_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     body_.setDevicePixelRatio(dpr);
     body_.fill(Qt::transparent);
     QPainter p(&body_);
     p.setRenderHint(QPainter::Antialiasing);
+    bodyValid_ = true;
     p.setPen(Qt::NoPen);
     const QColor accent = kelvra::accent(module_);
     for (const Placed& c : placed_) {
@@ -211,9 +219,11 @@ void BubbleChart::renderBody()
         p.setBrush(fill);
         p.drawEllipse(box);
     }
-    // Labels: one soft shadow under all of them, then the icons and texts.
-    QPainterPath shadow;
+    // Labels over one soft shadow, drawn at a third of the resolution and scaled up smoothly:
+    // the scaling is the blur (about the platform's radius 3). A soft shadow has no detail to
+    // lose, and fourteen labels blurred at full size cost more than a frame.
     std::vector<std::pair<const Placed*, LabelLines>> labels;
+    QPainterPath shadow;
     for (const Placed& c : placed_) {
         const Label look = labelFor(c.diameter);
         if (!look.shown)
@@ -230,11 +240,24 @@ void BubbleChart::renderBody()
             shadow.addRoundedRect(l.icon.adjusted(4, 4, -4, -4), 4, 4);
         labels.emplace_back(&c, std::move(l));
     }
-    if (!shadow.isEmpty())
-        Shadow::drop(p, shadow, Theme::black(0.35), 3);
+    if (!shadow.isEmpty()) {
+        const qreal third = 1.0 / 3;
+        QImage shade((QSizeF(size()) * third).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        shade.fill(Qt::transparent);
+        {
+            QPainter sp(&shade);
+            sp.setRenderHint(QPainter::Antialiasing);
+            sp.scale(third, third);
+            sp.fillPath(shadow, Theme::black(0.35));
+        }
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(0, 0), QSizeF(shade.size()) / third), shade);
+        p.restore();
+    }
     for (const auto& [c, l] : labels) {
         if (!l.icon.isEmpty())
-            paintFileIcon(p, l.icon.toAlignedRect(), c->node.url);
+            LensList::iconFor(c->node).paint(&p, l.icon.toAlignedRect());
         p.setPen(Qt::white);
         p.setFont(l.nameFont);
         p.drawText(l.name, Qt::AlignCenter, l.nameText);
@@ -254,9 +277,9 @@ void BubbleChart::paintEvent(QPaintEvent*)
         p.drawText(rect(), Qt::AlignCenter, emptyText());
         return;
     }
-    if (body_.isNull() || body_.deviceIndependentSize() != QSizeF(size()))
+    if (!bodyValid_)
         renderBody();
-    p.drawPixmap(0, 0, body_);
+    p.drawImage(0, 0, body_);
     p.setBrush(Qt::NoBrush);
     for (const Placed& c : placed_) {
         const bool lit = hovered_ && *hovered_ == c.node.id();

@@ -8,7 +8,7 @@
 #include "models/ModuleID.h"
 #include "services/LensIndex.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointF>
 #include <QSizeF>
 #include <QWidget>
@@ -35,6 +35,8 @@ public:
     // The layout for entries listed largest first, in a space of `size`: entries of 0 bytes
     // are left out, then at most kMaxCircles are kept. Empty when nothing is kept.
     static std::vector<Placed> layout(const std::vector<LensNode>& nodes, QSizeF size);
+    // The entries layout() draws: sizes of at least 1 byte, at most kMaxCircles, in order.
+    static std::vector<LensNode> kept(const std::vector<LensNode>& nodes);
     // What a circle shows at a diameter: nothing below 65 px, name and size above 64, the
     // icon too above 110, larger type above 130.
     struct Label {
@@ -51,7 +53,9 @@ public:
 
     explicit BubbleChart(ModuleID module, QWidget* parent = nullptr);
 
-    void setNodes(std::vector<LensNode> nodes);
+    // Keeps only the entries that can become circles (at most kMaxCircles), so a folder of
+    // any size costs the chart the same.
+    void setNodes(const std::vector<LensNode>& nodes);
     const std::vector<Placed>& placed() const { return placed_; }
     // The entry lit by the shared hover (its ring is drawn brighter).
     void setHovered(std::optional<std::string> path);
@@ -89,7 +93,8 @@ private:
     std::optional<std::string> pointed_;   // the circle under the pointer, as this widget saw it
     std::optional<std::string> pressed_;
     // Circles and labels without rings, drawn once per layout; a hover repaints only rings.
-    QPixmap body_;
+    QImage body_;
+    bool bodyValid_ = false;
 };
 
 } // namespace kelvra

@@ -1,12 +1,14 @@
 #include "ui/screens/LensList.h"
 
 #include "models/ByteSize.h"
-#include "ui/design/AccessBanner.h"
 #include "ui/design/Icons.h"
 #include "ui/design/Theme.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -16,6 +18,18 @@
 namespace kelvra {
 namespace {
 constexpr int kPitch = LensList::kRowHeight + LensList::kRowGap;
+}
+
+QIcon LensList::iconFor(const LensNode& node)
+{
+    static QHash<QString, QIcon> icons;   // main thread only
+    const QString name = QFile::decodeName(node.url.filename().c_str());
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString kind = node.isFolder ? QStringLiteral("/") : dot > 0 ? name.mid(dot).toLower() : QString();
+    auto it = icons.find(kind);
+    if (it == icons.end())
+        it = icons.insert(kind, QFileIconProvider().icon(QFileInfo(QFile::decodeName(node.url.c_str()))));
+    return *it;
 }
 
 LensList::LensList(QWidget* parent) : QAbstractScrollArea(parent)
@@ -105,7 +119,7 @@ void LensList::paintEvent(QPaintEvent* e)
         // icon, name, at least 4 of space, size, chevron; 10 apart, padded 12 left and right.
         const QRectF inner = QRectF(r).adjusted(12, 6, -12, -6);
         const double mid = inner.center().y();
-        paintFileIcon(p, QRect(int(inner.left()), int(mid - 12), 24, 24), node.url);
+        iconFor(node).paint(&p, QRect(int(inner.left()), int(mid - 12), 24, 24));
         const QString sizeText = byteSizeText(node.size);
         const double sizeW = sm.horizontalAdvance(sizeText);
         const double chevronW = 10;

@@ -7,6 +7,7 @@
 #include "services/LensIndex.h"
 
 #include <QAbstractScrollArea>
+#include <QIcon>
 
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@ public:
     static constexpr int kPadding = 8;      // above the first row and below the last
 
     explicit LensList(QWidget* parent = nullptr);
+
+    // The desktop's icon for an entry, kept per kind (folder, or file by its extension): the
+    // lookup reads the disk and decodes pictures, too slow for a folder of thousands of files.
+    static QIcon iconFor(const LensNode& node);
 
     // Keeps the first kMaxRows entries.
     void setNodes(const std::vector<LensNode>& nodes);

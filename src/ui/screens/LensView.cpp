@@ -246,8 +246,8 @@ QWidget* LensView::buildMap()
     crumbArea_->setFrameShape(QFrame::NoFrame);
     crumbArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     crumbArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    crumbArea_->setAttribute(Qt::WA_TranslucentBackground);
     crumbArea_->viewport()->setAutoFillBackground(false);
+    crumbArea_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     crumbArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* crumbs = new QWidget;
     crumbs->setAttribute(Qt::WA_TranslucentBackground);
@@ -256,7 +256,7 @@ QWidget* LensView::buildMap()
     crumbRow_->setSpacing(6);
     crumbRow_->setSizeConstraint(QLayout::SetFixedSize);
     crumbArea_->setWidget(crumbs);
-    crumbArea_->setFixedHeight(int(std::ceil(QFontMetricsF(Theme::font(13, QFont::DemiBold)).height())) + 8);
+    crumbArea_->setFixedHeight(int(std::ceil(QFontMetricsF(Theme::font(13, QFont::DemiBold)).height())) + 4);   // one crumb high
     header->addWidget(crumbArea_, 1);
 
     spinner_ = new Spinner(map_);

@@ -214,8 +214,8 @@ ShredderView::ShredderView(Services services, QWidget* parent) : QWidget(parent)
     rowsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rowsArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     rowsArea_->verticalScrollBar()->setStyleSheet(Theme::scrollBarStyle());
-    rowsArea_->setAttribute(Qt::WA_TranslucentBackground);
     rowsArea_->viewport()->setAutoFillBackground(false);
+    rowsArea_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* rowsHolder = new QWidget;
     rowsHolder->setAttribute(Qt::WA_TranslucentBackground);
     rowsColumn_ = new QVBoxLayout(rowsHolder);
