@@ -249,12 +249,34 @@ int lensBench(const char* path, int rounds)
     LensModel& model = *app.lens();
     QTest::qWait(100);
 
-    model.setRoot(std::filesystem::path(path));
+    // The screen's whole measure (press "Quét" to the map painted) against the bare index
+    // scan that kelvra-bench index runs, taken in turns so both see the same machine.
     QElapsedTimer t;
-    t.start();
-    QCoro::waitFor(model.scan());
-    QCoreApplication::processEvents();
-    std::printf("lens-measure-ms\t%.2f\t%s\n", msSince(t), path);
+    std::vector<double> bare, measure;
+    for (int k = 0; k < 5; ++k) {
+        t.start();
+        LensIndex index;
+        ScanContext c;
+        index.scan(path, c);
+        bare.push_back(msSince(t));
+
+        model.setRoot(std::filesystem::path(path));
+        t.restart();
+        QCoro::waitFor(model.scan());
+        main->repaint();
+        measure.push_back(msSince(t));
+        model.cancel();
+    }
+    auto report = [](const char* what, std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        std::printf("%s\tmedian %.2f\tmin %.2f\tmax %.2f\tcount %zu\n", what, ms[ms.size() / 2], ms.front(),
+                    ms.back(), ms.size());
+    };
+    std::printf("root\t%s\n", path);
+    report("lens-measure-ms", measure);
+    report("index-scan-ms", bare);
+    if (rounds == 0)
+        return 0;
 
     QTemporaryDir tmp;
     const std::filesystem::path root = tmp.path().toStdString();
@@ -290,10 +312,6 @@ int lensBench(const char* path, int rounds)
         (void)model.index()->children(many.url);
         listing.push_back(msSince(t));
     }
-    auto report = [](const char* what, std::vector<double> ms) {
-        std::sort(ms.begin(), ms.end());
-        std::printf("%s\tmedian %.2f\tmax %.2f\tcount %zu\n", what, ms[ms.size() / 2], ms.back(), ms.size());
-    };
     report("lens-open-10000-whole-ms", whole);
     report("lens-open-10000-listing-ms", listing);
     report("lens-open-10000-screen-ms", screen);
@@ -358,6 +376,6 @@ int main(int argc, char** argv)
     if (!std::strcmp(argv[1], "shots") && argc > 2)
         return shots(argv[2]);
     if (!std::strcmp(argv[1], "lens") && argc > 2)
-        return lensBench(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 20);
+        return lensBench(argv[2], argc > 3 ? std::max(0, std::atoi(argv[3])) : 20);
     return usage();
 }
