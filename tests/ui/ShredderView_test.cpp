@@ -18,11 +18,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -389,8 +391,14 @@ TEST_F(Shredder, PickChoosesFilesAndFoldersTogether)
         return dir.isValid() && fs->index(QString::fromStdString(b.native())).isValid();
     }));
     list->selectionModel()->select(fs->index(QString::fromStdString(folder.native())), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // A folder alone is a choice: the confirm button takes it.
+    auto* box = panel->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(box);
+    QPushButton* add = box->button(QDialogButtonBox::Open);
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(waitUntil([&] { return add->isEnabled(); }));
     list->selectionModel()->select(fs->index(QString::fromStdString(b.native())), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    panel->accept();
+    add->click();
     ASSERT_TRUE(waitUntil([&] { return view->items().size() == 2; }));
     QStringList got = names(view->items());
     got.sort();
