@@ -1,6 +1,9 @@
 #include "engine/FS.h"
 
 #include "engine/DirectoryNames.h"
+#include "engine/Log.h"
+#include "engine/DirectoryOpening.h"
+#include "engine/ParallelWalk.h"
 #include "engine/ScanItem.h"
 
 #include <dirent.h>
@@ -35,7 +38,7 @@ public:
         if (!tick())
             return total_;
         if (S_ISDIR(st.st_mode)) {
-            int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            int fd = ::open(root.c_str(), directoryFlags);
             directory(fd, st, 0);
         } else {
             const std::int64_t size = std::int64_t(st.st_blocks) * 512;
@@ -64,17 +67,62 @@ private:
 
     Entry entry(const struct stat& st, bool isDir) const
     {
-        Entry e;
-        e.path = path_;
-        e.isDirectory = isDir;
-        e.size = std::int64_t(st.st_blocks) * 512;
-        const qint64 m = st.st_mtim.tv_sec;
-        const qint64 a = std::max<qint64>(st.st_atim.tv_sec, m);
-        e.modified = QDateTime::fromSecsSinceEpoch(m, Qt::UTC);
-        e.accessed = QDateTime::fromSecsSinceEpoch(a, Qt::UTC);
-        e.inode = st.st_ino;
-        e.device = st.st_dev;
-        return e;
+        return entryOf(path_, st, isDir);
+    }
+
+    // A folder on the walk's stack. Its descriptor stays open while the folder is listed,
+    // except deep down: past heldLevels only every so many levels (an anchor) keep theirs, the
+    // others close it while a subfolder is walked and reopen it relative to the nearest open
+    // ancestor afterwards. Descriptors stay bounded and every reopening costs a few names, so
+    // the walk reaches any depth in time linear in it.
+    struct Frame {
+        int fd = -1;
+        std::size_t pathLength = 0;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        bool held = false;          // keeps its descriptor while its subfolders are walked
+        int levelsFromHeld = 0;     // levels below the nearest held ancestor (0: held itself)
+    };
+    static constexpr int heldLevels = 64;
+    static constexpr int anchorLevels = 32;
+    static constexpr std::size_t anchorBytes = 2048;
+    static constexpr int maxAnchors = 256;
+
+    Frame makeFrame(int fd, const struct stat& st, int level) const
+    {
+        Frame f;
+        f.fd = fd;
+        f.pathLength = path_.size();
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        if (frames_.empty() || level < heldLevels) {
+            f.held = true;
+            return f;
+        }
+        const Frame& parent = frames_.back();
+        f.levelsFromHeld = parent.levelsFromHeld + 1;
+        const Frame& anchor = frames_[frames_.size() - std::size_t(f.levelsFromHeld)];
+        if (anchors_ < maxAnchors
+            && (f.levelsFromHeld >= anchorLevels || f.pathLength - anchor.pathLength >= anchorBytes)) {
+            f.held = true;
+            f.levelsFromHeld = 0;
+        }
+        return f;
+    }
+
+    // Makes sure the top frame's descriptor is open; false when its folder is gone.
+    bool reopenTop()
+    {
+        Frame& f = frames_.back();
+        if (f.fd >= 0)
+            return true;
+        const Frame& at = frames_[frames_.size() - 1 - std::size_t(f.levelsFromHeld)];
+        std::size_t start = at.pathLength;
+        if (start < path_.size() && path_[start] == '/')
+            ++start;
+        const std::string_view rel = std::string_view(path_).substr(start, f.pathLength - start);
+        f.fd = openDirectoryBelow(at.fd, rel, f.dev, f.ino);
+        return f.fd >= 0;
     }
 
     // Walks the directory at path_ (already reported before its contents when level > 0)
@@ -91,30 +139,29 @@ private:
             // Reported a second time, as unreadable.
             if (fd >= 0)
                 ::close(fd);
+            qCWarning(lcEngine) << "cannot read folder, its contents are left out:" << pathText(path_);
             if (!tick())
                 return own;
             total_ += own;
             finish(own);
             return own;
         }
-        // Deep trees would run out of descriptors: below this depth children are opened by
-        // their full path instead of relative to a held descriptor.
-        const bool holdFd = level < 128;
-        if (!holdFd) {
-            ::close(fd);   // the names are read; keeping it open would hold one per level
-            fd = -1;
-        }
+        frames_.push_back(makeFrame(fd, st, level));
+        if (frames_.back().held && level >= heldLevels)
+            ++anchors_;
         const std::size_t base = path_.size();
         for (const std::string& name : names) {
             if (stopped_)
                 break;
             path_.resize(base);
+            if (!reopenTop())
+                break;   // moved or removed while we were below it: the rest is out of reach
+            const int dirFd = frames_.back().fd;
             if (base == 0 || path_.back() != '/')
                 path_ += '/';
             path_ += name;
             struct stat cst;
-            const bool ok = holdFd ? ::fstatat(fd, name.c_str(), &cst, AT_SYMLINK_NOFOLLOW) == 0
-                                   : ::lstat(path_.c_str(), &cst) == 0;
+            const bool ok = ::fstatat(dirFd, name.c_str(), &cst, AT_SYMLINK_NOFOLLOW) == 0;
             if (!tick())
                 break;
             if (!ok)
@@ -133,8 +180,11 @@ private:
                     sum += s;
                     continue;
                 }
-                int cfd = holdFd ? ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                                 : ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                const int cfd = ::openat(dirFd, name.c_str(), directoryFlags);
+                if (!frames_.back().held) {
+                    ::close(frames_.back().fd);
+                    frames_.back().fd = -1;
+                }
                 sum += directory(cfd, cst, level + 1);
             } else {
                 const std::int64_t s = std::int64_t(cst.st_blocks) * 512;
@@ -144,8 +194,11 @@ private:
                     visit_(entry(cst, false));
             }
         }
-        if (fd >= 0)
-            ::close(fd);
+        if (frames_.back().fd >= 0)
+            ::close(frames_.back().fd);
+        if (frames_.back().held && level >= heldLevels)
+            --anchors_;
+        frames_.pop_back();
         path_.resize(base);
         if (stopped_)
             return own + sum;
@@ -171,6 +224,8 @@ private:
     const VisitFn& visit_;
     const LeaveFn& leave_;
     std::string path_;
+    std::vector<Frame> frames_;
+    int anchors_ = 0;
     dev_t rootDev_ = 0;
     std::uint64_t count_ = 0;
     std::int64_t total_ = 0;
@@ -178,6 +233,57 @@ private:
 };
 
 } // namespace
+
+Entry entryOf(const std::filesystem::path& path, const struct ::stat& st, bool isDirectory)
+{
+    Entry e;
+    e.path = path;
+    e.isDirectory = isDirectory;
+    e.size = std::int64_t(st.st_blocks) * 512;
+    e.length = st.st_size;
+    const qint64 m = st.st_mtim.tv_sec;
+    const qint64 a = std::max<qint64>(st.st_atim.tv_sec, m);
+    e.modified = QDateTime::fromSecsSinceEpoch(m, Qt::UTC);
+    e.accessed = QDateTime::fromSecsSinceEpoch(a, Qt::UTC);
+    e.inode = st.st_ino;
+    e.device = st.st_dev;
+    return e;
+}
+
+namespace {
+
+thread_local bool onWorker = false;
+
+// Worth sharing out: a folder with several subfolders of its own.
+bool branches(const std::string& root)
+{
+    const int fd = ::open(root.c_str(), directoryFlags);
+    if (fd < 0)
+        return false;
+    int folders = 0;
+    alignas(8) char buf[32768];
+    const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
+    for (long off = 0; off < n && folders < 4;) {
+        auto* d = reinterpret_cast<struct dirent64*>(buf + off);
+        off += d->d_reclen;
+        if (d->d_type == DT_DIR && std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
+            ++folders;
+    }
+    ::close(fd);
+    return folders >= 4;
+}
+
+} // namespace
+
+WorkerThread::WorkerThread() : outer_(onWorker)
+{
+    onWorker = true;
+}
+
+WorkerThread::~WorkerThread()
+{
+    onWorker = outer_;
+}
 
 std::int64_t walk(const std::filesystem::path& root, ScanContext& context,
                   const VisitFn& visit, const LeaveFn& leave)
@@ -187,6 +293,9 @@ std::int64_t walk(const std::filesystem::path& root, ScanContext& context,
         r.pop_back();
     if (r.empty())
         return 0;
+    // Cancelled from the start, the walk keeps its exact stopping point (the 256th entry).
+    if (!visit && !leave && !onWorker && !context.isCancelled() && branches(r))
+        return parallelWalk({r}, context).front();
     return Walker(context, visit, leave).run(r);
 }
 

@@ -16,18 +16,24 @@
 #include <thread>
 #include <vector>
 
+struct stat;
+
 namespace kelvra::FS {
 
 struct Entry {
     std::filesystem::path path;   // walked root followed by the names below it
     bool isDirectory = false;     // directories come before their contents
     std::int64_t size = 0;        // own allocated size: st_blocks * 512
+    std::int64_t length = 0;      // st_size: identical files have equal lengths, not blocks
     QDateTime modified;           // whole seconds
     QDateTime accessed;           // later of access and modification time
     std::uint64_t inode = 0;
     std::uint64_t device = 0;     // st_dev: hard links are one file only on the same device
     bool isDataless = false;      // contents only in cloud storage (never on Linux)
 };
+
+// The entry for path with its status (from lstat): what the walks report.
+Entry entryOf(const std::filesystem::path& path, const struct ::stat& status, bool isDirectory);
 
 enum class Visit { descend, skip };
 
@@ -38,12 +44,27 @@ using LeaveFn = std::function<void(const std::function<std::filesystem::path()>&
 
 // Walks root on the calling thread. Every 256th entry it checks cancellation (stopping with
 // the total so far) and sets the context's path. Returns the allocated size of everything
-// reached; 0 when the root cannot be examined.
+// reached; 0 when the root cannot be examined. A plain measure (no callbacks) of a folder with
+// several subfolders, asked outside a parallel worker, shares the folders out over every
+// processor (parallelWalk): same total, its progress and cancellation per worker.
 std::int64_t walk(const std::filesystem::path& root, ScanContext& context,
                   const VisitFn& visit = {}, const LeaveFn& leave = {});
 
 // How many workers parallelMap uses: one per processor.
 unsigned workerCount();
+
+// Marks the calling thread as a parallel worker while it lives, so a walk measured on it stays
+// on that thread instead of starting workers of its own.
+class WorkerThread {
+public:
+    WorkerThread();
+    ~WorkerThread();
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+
+private:
+    bool outer_;
+};
 
 // transform applied to every element, results in input order; transform runs on several
 // threads at once and must only read shared data or guard its own writes.
@@ -56,6 +77,7 @@ auto parallelMap(const std::vector<T>& items, F&& transform)
     if (!items.empty()) {
         std::atomic<std::size_t> next{0};
         auto work = [&] {
+            const WorkerThread mark;
             for (std::size_t i; (i = next.fetch_add(1)) < items.size();)
                 cells[i].emplace(transform(items[i]));   // one slot per index: no lock needed
         };

@@ -1,8 +1,12 @@
 #include "engine/ParallelWalk.h"
 
 #include "engine/DirectoryNames.h"
+#include "engine/Log.h"
+#include "engine/DirectoryOpening.h"
 
 #include "engine/ScanItem.h"
+
+#include <QFile>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +19,9 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -27,18 +33,38 @@ namespace {
 struct Node {
     Node* parent = nullptr;
     std::size_t root = 0;            // index into the walk's roots
+    // The full path is held only until the directory is listed: a deep tree keeps every
+    // ancestor alive, and their paths would cost the square of its depth.
     std::string path;
+    std::size_t pathLength = 0;
+    std::string name;                // the last name (the whole path for a root)
     std::int64_t own = 0;            // the directory's own allocated size
     dev_t dev = 0;
     ino_t ino = 0;
     std::atomic<std::int64_t> sum{0};
     std::atomic<int> pending{1};     // 1 for its own listing + 1 per directory below it
+    // Deep down a directory is opened relative to its nearest ancestor that kept its
+    // descriptor (an anchor), so no open walks more than a few names.
+    Node* base = nullptr;            // the nearest anchor above, or none: opened by path
+    int levelsFromBase = 0;
+    int anchor = -1;                 // own descriptor, kept until the node is done
+    // Collecting entries in order (collect only).
+    std::uint32_t index = 0;         // its place among its parent's names
+    bool whole = false;              // nothing below it is kept
+    std::optional<Entry> self;       // a whole directory's own entry
+    std::vector<std::pair<std::uint32_t, Entry>> files;   // kept files, in listing order
+    std::mutex outLock;
+    std::vector<std::pair<std::uint32_t, std::vector<Entry>>> below;   // finished subdirectories
 };
 
 class SharedWalk {
 public:
-    SharedWalk(ScanContext& ctx, const SkipFn& skip, const LeaveFn& leave, std::size_t roots)
-        : ctx_(ctx), skip_(skip), leave_(leave), totals_(roots), rootDevs_(roots) {}
+    SharedWalk(ScanContext& ctx, const SkipFn& skip, const LeaveFn& leave, std::size_t roots,
+               const Selection* selection = nullptr)
+        : ctx_(ctx), skip_(skip), leave_(leave), select_(selection), totals_(roots), rootDevs_(roots),
+          kept_(selection ? roots : 0) {}
+
+    std::vector<std::vector<Entry>> takeKept() { return std::move(kept_); }
 
     std::vector<std::int64_t> run(const std::vector<std::filesystem::path>& roots, unsigned threads)
     {
@@ -53,11 +79,18 @@ public:
             const std::int64_t own = std::int64_t(st.st_blocks) * 512;
             if (!S_ISDIR(st.st_mode)) {
                 totals_[i] += own;
+                if (select_ && S_ISREG(st.st_mode)) {
+                    Entry e = entryOf(r, st, false);
+                    if (!select_->file || select_->file(e))
+                        kept_[i].push_back(std::move(e));
+                }
                 continue;
             }
             rootDevs_[i] = st.st_dev;
             auto* n = new Node;
             n->root = i;
+            n->name = r;
+            n->pathLength = r.size();
             n->path = std::move(r);
             n->own = own;
             n->dev = st.st_dev;
@@ -91,6 +124,7 @@ private:
 
     void work()
     {
+        const WorkerThread mark;
         Worker w;
         Node* next = nullptr;
         while (next || (next = pop(w))) {
@@ -100,6 +134,7 @@ private:
                 release(n);
             } else {
                 list(w, n);
+                std::string().swap(n->path);
                 // Go on with one directory found here; share out the rest.
                 if (!w.found.empty()) {
                     next = w.found.back();
@@ -169,52 +204,68 @@ private:
             leave_([&path] { return std::filesystem::path(path); }, size);
     }
 
-    // Lists one directory: counts its files and unentered directories, and collects the
-    // directories to walk into w.found.
-    // Opens a directory by its full path; one longer than the system takes at once is
-    // opened one name at a time, never through a symbolic link.
-    static int openDirectory(const std::string& path)
+    void report(const Node* n, std::int64_t size)
     {
-        constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-        const int fd = ::open(path.c_str(), flags);
-        if (fd >= 0 || errno != ENAMETOOLONG)
-            return fd;
-        int at = ::open(path[0] == '/' ? "/" : ".", flags);
-        for (std::size_t pos = 0; at >= 0 && pos < path.size();) {
-            const std::size_t end = std::min(path.find('/', pos), path.size());
-            if (end > pos) {
-                const std::string name = path.substr(pos, end - pos);
-                const int next = ::openat(at, name.c_str(), flags);
-                ::close(at);
-                at = next;
-            }
-            pos = end + 1;
-        }
-        return at;
+        if (leave_)
+            leave_([n] { return std::filesystem::path(fullPath(n)); }, size);
     }
 
+    static std::string fullPath(const Node* n)
+    {
+        std::vector<const std::string*> names;
+        for (; n; n = n->parent)
+            names.push_back(&n->name);
+        std::string out;
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+            if (!out.empty() && out.back() != '/')
+                out += '/';
+            out += **it;
+        }
+        return out;
+    }
+
+    // Opens n's directory, relative to its anchor when it has one, and decides whether n
+    // becomes an anchor for the directories below it.
+    int openNode(Node* n)
+    {
+        const Node* at = n->base;
+        std::string_view rel = n->path;
+        if (at) {
+            std::size_t start = at->pathLength;
+            if (start < rel.size() && rel[start] == '/')
+                ++start;
+            rel.remove_prefix(start);
+        }
+        const int fd = openDirectoryBelow(at ? at->anchor : AT_FDCWD, rel, n->dev, n->ino);
+        if (fd >= 0 && (n->levelsFromBase >= anchorLevels || rel.size() >= anchorBytes)) {
+            // Past the cap, deeper directories open from a farther anchor: slower, still whole.
+            if (anchors_.fetch_add(1, std::memory_order_relaxed) >= maxAnchors || (n->anchor = ::dup(fd)) < 0)
+                anchors_.fetch_sub(1, std::memory_order_relaxed);
+        }
+        return fd;
+    }
+
+    // Lists one directory: counts its files and unentered directories, and collects the
+    // directories to walk into w.found.
     void list(Worker& w, Node* n)
     {
-        int fd = openDirectory(n->path);
-        if (fd >= 0) {
-            // The directory must still be the one its parent saw.
-            struct stat st;
-            if (::fstat(fd, &st) != 0 || st.st_dev != n->dev || st.st_ino != n->ino) {
-                ::close(fd);
-                fd = -1;
-            }
-        }
+        // The directory must still be the one its parent saw.
+        int fd = openNode(n);
         if (fd < 0 || !readNames(fd, w.names)) {
             if (fd >= 0)
                 ::close(fd);
             // Unreadable: counts with its own entry only, reported as finished.
+            qCWarning(lcEngine) << "cannot read folder, its contents are left out:"
+                                << QFile::decodeName(n->path.c_str());
             tick(w, n->path);
             return;
         }
         const dev_t rootDev = rootDevs_[n->root];
         std::int64_t files = 0;
         std::string child;
-        for (std::size_t off = 0; off < w.names.size();) {
+        const bool keeping = select_ && !n->whole;
+        std::uint32_t index = 0;
+        for (std::size_t off = 0; off < w.names.size(); ++index) {
             const char* name = w.names.data() + off;
             const std::size_t len = std::strlen(name);
             off += len + 1;
@@ -231,9 +282,22 @@ private:
             const std::int64_t size = std::int64_t(st.st_blocks) * 512;
             if (!S_ISDIR(st.st_mode)) {
                 files += size;
+                if (keeping && S_ISREG(st.st_mode)) {
+                    Entry e = entryOf(child, st, false);
+                    if (!select_->file || select_->file(e))
+                        n->files.emplace_back(index, std::move(e));
+                }
                 continue;
             }
-            if (st.st_dev != rootDev || (skip_ && skip_(child))) {
+            Pick pick = Pick::descend;
+            std::optional<Entry> self;
+            if (keeping && select_->directory) {
+                self = entryOf(child, st, true);
+                pick = select_->directory(*self);
+            }
+            if (st.st_dev != rootDev || pick == Pick::skip || (skip_ && skip_(child))) {
+                if (pick == Pick::whole)   // on another file system: its own entry only
+                    n->files.emplace_back(index, std::move(*self));
                 if (!tick(w, child))
                     break;
                 files += size;
@@ -244,9 +308,17 @@ private:
             c->parent = n;
             c->root = n->root;
             c->path = child;
+            c->pathLength = child.size();
+            c->name.assign(name, len);
             c->own = size;
             c->dev = st.st_dev;
             c->ino = st.st_ino;
+            c->index = index;
+            c->whole = n->whole || pick == Pick::whole;
+            if (pick == Pick::whole)
+                c->self = std::move(self);
+            c->base = n->anchor >= 0 ? n : n->base;
+            c->levelsFromBase = n->anchor >= 0 ? 1 : n->levelsFromBase + 1;
             n->pending.fetch_add(1, std::memory_order_relaxed);
             w.found.push_back(c);
         }
@@ -263,12 +335,47 @@ private:
             const std::int64_t size = n->own + n->sum.load(std::memory_order_acquire);
             if (!stopped_.load()) {
                 totals_[n->root].fetch_add(n->own, std::memory_order_relaxed);
-                report(n->path, size);
+                report(n, size);
+                if (select_)
+                    keep(n, parent, size);
                 if (parent)
                     parent->sum.fetch_add(size, std::memory_order_release);
             }
+            if (n->anchor >= 0) {
+                ::close(n->anchor);
+                anchors_.fetch_sub(1, std::memory_order_relaxed);
+            }
             delete n;
             n = parent;
+        }
+    }
+
+    // Hands n's kept entries, in walk order, to its parent (or the root's result).
+    void keep(Node* n, Node* parent, std::int64_t size)
+    {
+        std::vector<Entry> out;
+        if (n->self) {
+            n->self->size = size;
+            out.push_back(std::move(*n->self));
+        } else {
+            std::lock_guard g(n->outLock);   // the last subdirectory may still be leaving
+            auto& below = n->below;
+            std::sort(below.begin(), below.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            auto file = n->files.begin();
+            for (auto& [index, entries] : below) {
+                for (; file != n->files.end() && file->first < index; ++file)
+                    out.push_back(std::move(file->second));
+                std::move(entries.begin(), entries.end(), std::back_inserter(out));
+            }
+            for (; file != n->files.end(); ++file)
+                out.push_back(std::move(file->second));
+        }
+        if (!parent) {
+            kept_[n->root] = std::move(out);
+        } else if (!out.empty()) {
+            std::lock_guard g(parent->outLock);
+            parent->below.emplace_back(n->index, std::move(out));
         }
     }
 
@@ -283,9 +390,15 @@ private:
     ScanContext& ctx_;
     const SkipFn& skip_;
     const LeaveFn& leave_;
+    const Selection* select_;
     std::vector<std::atomic<std::int64_t>> totals_;
     std::vector<dev_t> rootDevs_;
     std::atomic<bool> stopped_{false};
+    std::vector<std::vector<Entry>> kept_;
+    std::atomic<int> anchors_{0};
+    static constexpr int anchorLevels = 32;
+    static constexpr std::size_t anchorBytes = 2048;
+    static constexpr int maxAnchors = 256;
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -301,6 +414,16 @@ std::vector<std::int64_t> parallelWalk(const std::vector<std::filesystem::path>&
                                        const LeaveFn& leave, unsigned threads)
 {
     return SharedWalk(context, skip, leave, roots.size()).run(roots, threads);
+}
+
+std::vector<std::vector<Entry>> collect(const std::vector<std::filesystem::path>& roots, ScanContext& context,
+                                        const Selection& selection, unsigned threads)
+{
+    const SkipFn noSkip;
+    const LeaveFn noLeave;
+    SharedWalk walk(context, noSkip, noLeave, roots.size(), &selection);
+    walk.run(roots, threads);
+    return walk.takeKept();
 }
 
 } // namespace kelvra::FS

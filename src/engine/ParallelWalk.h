@@ -27,4 +27,25 @@ std::vector<std::int64_t> parallelWalk(const std::vector<std::filesystem::path>&
                                        ScanContext& context, const SkipFn& skip = {},
                                        const LeaveFn& leave = {}, unsigned threads = workerCount());
 
+// What an ordered parallel walk does with a directory below a root.
+enum class Pick {
+    descend,   // walk its contents
+    skip,      // count its own entry only, as Visit::skip does
+    whole,     // walk it, keep none of its contents: the directory is kept, sized as a tree
+};
+
+// Which entries an ordered parallel walk keeps. Both are called on the workers, several at
+// once, so they may only read the entry.
+struct Selection {
+    std::function<Pick(const Entry&)> directory;   // unset: descend everywhere
+    std::function<bool(const Entry&)> file;        // regular files outside whole directories
+};
+
+// Walks every root as FS::walk would, the directories of all roots shared among `threads`
+// workers, and returns per root the kept entries in exactly the order in which FS::walk's
+// visit would meet them (a whole directory where it is met, its size the total of its tree).
+// Only kept entries are held, so memory follows what is kept, not the tree.
+std::vector<std::vector<Entry>> collect(const std::vector<std::filesystem::path>& roots, ScanContext& context,
+                                        const Selection& selection, unsigned threads = workerCount());
+
 } // namespace kelvra::FS

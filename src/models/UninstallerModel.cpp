@@ -6,6 +6,7 @@
 #include "models/ByteSize.h"
 #include "models/Observable.h"
 #include "services/Apps.h"
+#include "services/Flatpak.h"
 #include "services/Leftovers.h"
 
 #include <QCoroFuture>
@@ -20,6 +21,21 @@ namespace {
 
 bool sameBundle(const InstalledApp& a, const InstalledApp& b) { return a.url == b.url; }
 
+// Why flatpak did not remove an application, in Vietnamese, with its own last words.
+QString flatpakFailure(const Shell::Result& r)
+{
+    QString said;
+    const QStringList lines = r.output.split(u'\n', Qt::SkipEmptyParts);
+    if (!lines.isEmpty())
+        said = lines.back().trimmed();
+    if (r.status == -1)
+        return said.isEmpty() ? QString::fromUtf8("Không chạy được Flatpak.") : said;
+    QString text = QString::fromUtf8("Flatpak không gỡ được ứng dụng (mã lỗi %1)").arg(r.status);
+    if (!said.isEmpty())
+        text += QStringLiteral(": ") + said;
+    return text;
+}
+
 struct Outcome {
     CleanReport report;
     bool bundleFailed = false;
@@ -33,6 +49,7 @@ UninstallerModel::Services UninstallerModel::Services::real()
     s.inventory = &kelvra::Apps::installed;
     s.leftovers = &kelvra::Apps::leftovers;
     s.cleaner = &Cleaner::clean;
+    s.flatpakUninstall = &Flatpak::uninstall;
     return s;
 }
 
@@ -48,6 +65,8 @@ UninstallerModel::UninstallerModel(Services services, QObject* parent)
         services_.leftovers = real.leftovers;
     if (!services_.cleaner)
         services_.cleaner = real.cleaner;
+    if (!services_.flatpakUninstall)
+        services_.flatpakUninstall = real.flatpakUninstall;
 }
 
 void UninstallerModel::setApps(Apps apps) { detail::assignAlways(apps_, std::move(apps), this, &UninstallerModel::appsChanged); }
@@ -99,8 +118,12 @@ QCoro::Task<> UninstallerModel::load(bool force)
         setLeftovers({});
     }
 
+    // Flatpak applications come with their installed size; their folders share files with
+    // the installation's repository, so a walk would not measure them honestly.
     auto measuring = detail::inBackground([list] {
         return FS::parallelMap(list, [](const InstalledApp& a) {
+            if (a.isFlatpak())
+                return std::pair(a.url, a.size);
             ScanContext own;
             return std::pair(a.url, FS::walk(a.url, own));
         });
@@ -182,9 +205,22 @@ QCoro::Task<> UninstallerModel::uninstall()
     bundle.mode = RemovalMode::trash;
     bundle.preselected = true;
 
-    auto removing = detail::inBackground([clean = services_.cleaner, bundle, leftovers] {
-        ScanContext first;
-        CleanReport report = clean({bundle}, first, true);
+    auto removing = detail::inBackground([clean = services_.cleaner, flatpak = services_.flatpakUninstall, app,
+                                          bundle, leftovers] {
+        CleanReport report;
+        if (app.isFlatpak()) {
+            // Flatpak removes its own application; only the leftovers go to the Trash.
+            const Shell::Result r = flatpak(app);
+            if (r.status != 0) {
+                report.failures.push_back({QUuid::createUuid(), app.name, flatpakFailure(r)});
+                return report;
+            }
+            report.removed.insert(app.id());
+            report.freed += app.size;
+        } else {
+            ScanContext first;
+            report = clean({bundle}, first, true);
+        }
         if (!report.failures.empty())
             return report;
         ScanContext second;
@@ -204,6 +240,9 @@ QCoro::Task<> UninstallerModel::uninstall()
         for (const auto& f : result.failures)
             lines << f.name + QStringLiteral(": ") + f.reason;
         setMessage(lines.join(u'\n'));
+    } else if (app.isFlatpak()) {
+        setMessage(QString::fromUtf8("Đã gỡ ") + app.name + QString::fromUtf8("; ") + QString::number(leftovers.size())
+                   + QString::fromUtf8(" mục liên quan đã vào Thùng rác (") + byteSizeText(result.trashed) + QStringLiteral(")."));
     } else {
         setMessage(app.name + QString::fromUtf8(" đã vào Thùng rác cùng ") + QString::number(leftovers.size())
                    + QString::fromUtf8(" mục liên quan (") + byteSizeText(result.trashed) + QStringLiteral(")."));

@@ -7,6 +7,7 @@
 #include "engine/CleanReport.h"
 #include "engine/ScanContext.h"
 #include "engine/ScanItem.h"
+#include "engine/Shell.h"
 #include "models/AppControl.h"
 #include "services/InstalledApp.h"
 
@@ -45,6 +46,7 @@ public:
         std::function<Apps()> inventory;                                      // Apps::installed
         std::function<Items(const InstalledApp&, const Apps&)> leftovers;     // Apps::leftovers
         std::function<CleanReport(const std::vector<ScanItem>&, ScanContext&, bool)> cleaner;
+        std::function<Shell::Result(const InstalledApp&)> flatpakUninstall;   // Flatpak::uninstall
         AppControl control;
         std::chrono::milliseconds quitPoll{250};   // 20 checks: at most five seconds
         int quitChecks = 20;
@@ -80,8 +82,9 @@ public:
     QCoro::Task<> select(InstalledApp app);
     // Keeps or chooses one leftover again.
     void toggle(const ScanItem& item);
-    // Quits the application politely, then moves it and its chosen leftovers to the Trash.
-    // The application and the leftovers are those on display when it starts.
+    // Quits the application politely, then moves it and its chosen leftovers to the Trash
+    // (a Flatpak application is removed by flatpak instead; when that fails, the leftovers
+    // stay). The application and the leftovers are those on display when it starts.
     QCoro::Task<> uninstall();
 
 Q_SIGNALS:

@@ -2,7 +2,9 @@
 
 #include "models/Background.h"
 #include "models/Observable.h"
+#include "platform/Desktop.h"
 #include "services/Apps.h"
+#include "services/VersionCompare.h"
 #include "services/Updater.h"
 
 #include <QCoroFuture>
@@ -14,6 +16,8 @@ namespace kelvra {
 
 struct UpdaterModel::Batch {
     std::vector<InstalledApp> apps;
+    std::vector<Flatpak::Available> flatpak;   // what the remotes offer
+    bool softwareCentre = false;
     std::size_t next = 0;
     std::vector<AppUpdate> found;   // in the order the lookups finished
 };
@@ -29,6 +33,26 @@ bool byCodePoint(const QString& a, const QString& b)
     return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
 }
 
+// The update a Flatpak remote offers for app: a newer version by the usual comparison.
+std::optional<AppUpdate> flatpakUpdate(const InstalledApp& app, const std::vector<Flatpak::Available>& offered,
+                                       bool softwareCentre)
+{
+    for (const auto& a : offered) {
+        if (a.id != app.bundleID || a.version.isEmpty() || !isNewerVersion(a.version, app.version))
+            continue;
+        AppUpdate u;
+        u.app = app;
+        u.latest = a.version;
+        // The path form keeps the identifier's case (a host would be lower-cased); software
+        // centres take both forms.
+        if (softwareCentre)
+            u.link = QUrl(QStringLiteral("appstream:") + app.bundleID);
+        u.source = a.origin.isEmpty() ? QStringLiteral("Flatpak") : a.origin;
+        return u;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 UpdaterModel::UpdaterModel(QObject* parent) : UpdaterModel(Services{}, parent) {}
@@ -42,6 +66,10 @@ UpdaterModel::UpdaterModel(Services services, QObject* parent)
         services_.appStore = [](InstalledApp app) { return Updater::appStore(std::move(app)); };
     if (!services_.sparkle)
         services_.sparkle = [](InstalledApp app, QUrl feed) { return Updater::sparkle(std::move(app), std::move(feed)); };
+    if (!services_.flatpakUpdates)
+        services_.flatpakUpdates = &Flatpak::updates;
+    if (!services_.softwareCentre)
+        services_.softwareCentre = [] { return Platform::hasSchemeHandler(QStringLiteral("appstream")); };
 }
 
 void UpdaterModel::setUpdates(Updates updates) { detail::assignAlways(updates_, std::move(updates), this, &UpdaterModel::updatesChanged); }
@@ -62,6 +90,12 @@ QCoro::Task<> UpdaterModel::worker(std::shared_ptr<Batch> batch)
     QPointer self(this);
     while (batch->next < batch->apps.size()) {
         const InstalledApp& app = batch->apps[batch->next++];
+        if (app.isFlatpak()) {
+            setChecked(checked_ + 1);
+            if (auto update = flatpakUpdate(app, batch->flatpak, batch->softwareCentre))
+                batch->found.push_back(std::move(*update));
+            continue;
+        }
         auto pending = lookup(app);
         std::optional<AppUpdate> update = co_await pending;
         if (!self)
@@ -80,15 +114,23 @@ QCoro::Task<> UpdaterModel::check()
     setChecked(0);
     QPointer self(this);
 
-    auto listing = detail::inBackground([inventory = services_.inventory] {
-        std::vector<InstalledApp> checkable;
-        for (auto& a : inventory())
-            if (a.fromAppStore || a.feed)
-                checkable.push_back(std::move(a));
-        return checkable;
+    auto listing = detail::inBackground([inventory = services_.inventory, remotes = services_.flatpakUpdates,
+                                         centre = services_.softwareCentre] {
+        auto found = std::make_shared<Batch>();
+        bool anyFlatpak = false;
+        for (auto& a : inventory()) {
+            anyFlatpak = anyFlatpak || a.isFlatpak();
+            if (a.fromAppStore || a.feed || a.isFlatpak())
+                found->apps.push_back(std::move(a));
+        }
+        // One question to the remotes answers for every Flatpak application.
+        if (anyFlatpak) {
+            found->flatpak = remotes();
+            found->softwareCentre = centre();
+        }
+        return found;
     });
-    auto batch = std::make_shared<Batch>();
-    batch->apps = co_await listing;
+    std::shared_ptr<Batch> batch = co_await listing;
     if (!self)
         co_return;
     setTotal(int(batch->apps.size()));

@@ -1,10 +1,11 @@
 #pragma once
-// The update check: every installed application with a public update source (the store, or
-// an update feed) is looked up, six at a time, and the newer versions found are listed by
-// name. Nothing is downloaded. Main thread only; the inventory is read on the thread pool
+// The update check: every installed application with a public update source (the store, an
+// update feed, or a Flatpak remote) is looked up, six at a time (the remotes are asked once
+// for all Flatpak applications), and the newer versions found are listed by name. Nothing is downloaded. Main thread only; the inventory is read on the thread pool
 // and the lookups are network requests driven by the main event loop.
 
 #include "services/AppUpdate.h"
+#include "services/Flatpak.h"
 #include "services/InstalledApp.h"
 
 #include <QCoroTask>
@@ -37,6 +38,8 @@ public:
         std::function<std::vector<InstalledApp>()> inventory;   // Apps::installed, blocking
         std::function<Lookup(InstalledApp)> appStore;           // Updater::appStore
         std::function<Lookup(InstalledApp, QUrl)> sparkle;      // Updater::sparkle
+        std::function<std::vector<Flatpak::Available>()> flatpakUpdates;   // Flatpak::updates, blocking
+        std::function<bool()> softwareCentre;   // a software centre opens appstream:// links
     };
 
     explicit UpdaterModel(QObject* parent = nullptr);

@@ -29,6 +29,10 @@ bool setLoginItemEnabled(bool enabled);
 // opened with the desktop's default handler. False when neither could be asked.
 bool revealInFileManager(const std::filesystem::path& path);
 
+// Whether an installed desktop application says it opens links of this scheme
+// (MimeType=x-scheme-handler/<scheme> in a menu entry of the application folders).
+bool hasSchemeHandler(const QString& scheme);
+
 // The application's information dictionary: "CFBundleShortVersionString" (the version) and
 // "CFBundleVersion" (the build), as the build recorded them.
 QVariantMap applicationInfo();

@@ -3,6 +3,7 @@
 #include "engine/Env.h"
 #include "engine/PropertyList.h"
 #include "platform/ApplicationFacts.h"
+#include "services/Flatpak.h"
 
 #include <QCollator>
 #include <QFile>
@@ -109,6 +110,8 @@ std::vector<InstalledApp> installed()
     for (const auto& c : candidates)
         if (auto app = read(c))
             apps.push_back(std::move(*app));
+    for (auto& app : Flatpak::installed())
+        apps.push_back(std::move(app));
 
     // The user's current locale. The C locale would order by code point (every accented
     // initial after "Z"), so it collates as plain English, the desktop's own default.

@@ -1,5 +1,6 @@
 #pragma once
-// One installed application bundle, as the uninstaller and the update checks see it.
+// One installed application, as the uninstaller and the update checks see it: a bundle, or
+// on Linux a Flatpak application (url is then its folder in its installation).
 
 #include <QDateTime>
 #include <QString>
@@ -12,7 +13,7 @@
 namespace kelvra {
 
 struct InstalledApp {
-    std::filesystem::path url;       // the bundle folder
+    std::filesystem::path url;       // the bundle folder (a Flatpak application's folder)
     QString name;                    // bundle file name without ".app" (not the display name)
     QString bundleID;                // as the bundle reports it, case kept
     QString version;                 // CFBundleShortVersionString, "?" when none
@@ -21,6 +22,9 @@ struct InstalledApp {
     bool fromAppStore = false;
     std::int64_t size = 0;           // 0 until the uninstaller measures the bundle
     std::optional<QDateTime> lastUsed;
+    QString flatpakInstallation;     // "user" or "system" for a Flatpak application, else empty
+
+    bool isFlatpak() const { return !flatpakInstallation.isEmpty(); }
 
     // Identity: the bundle's path text. One application at two places is two records.
     QString id() const;

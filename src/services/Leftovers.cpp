@@ -2,6 +2,7 @@
 
 #include "engine/Env.h"
 #include "engine/FS.h"
+#include "services/Flatpak.h"
 
 #include <QFile>
 #include <QTextBoundaryFinder>
@@ -105,6 +106,22 @@ std::vector<ScanItem> find(const InstalledApp& app, const std::vector<InstalledA
     const bool nameUsable = !nameClash && graphemes(nm) >= 3;
 
     std::vector<ScanItem> items;
+    // A Flatpak application keeps all its user data in one folder named exactly by its
+    // identifier, so no other application can own it.
+    if (app.isFlatpak() && Flatpak::isValidIdentifier(app.bundleID)) {
+        const fs::path data = Flatpak::dataFolder(app.bundleID);
+        std::error_code ec;
+        if (fs::is_directory(fs::symlink_status(data, ec))) {
+            ScanItem item;
+            item.name = app.bundleID;
+            item.detail = QString::fromUtf8("Dữ liệu ứng dụng Flatpak");
+            item.paths = {data};
+            item.size = treeSize(data);
+            item.mode = RemovalMode::trash;
+            item.preselected = true;
+            items.push_back(std::move(item));
+        }
+    }
     const fs::path library = Env::home() / "Library";
     for (const Folder& folder : folders) {
         std::error_code ec;

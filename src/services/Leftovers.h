@@ -2,7 +2,8 @@
 // What an application has left in the user's Library folder: support data, caches, logs,
 // preferences, containers, scripts, saved window state, web data and launch agents, found by
 // bundle identifier (and, in three folders, by the application's name), without claiming
-// the files of other installed applications whose identifiers extend this one's.
+// the files of other installed applications whose identifiers extend this one's; for a
+// Flatpak application also its data folder ~/.var/app/<id>.
 
 #include "engine/ScanItem.h"
 #include "services/InstalledApp.h"

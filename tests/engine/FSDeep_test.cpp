@@ -1,9 +1,18 @@
 #include "engine/FS.h"
+#include "engine/ParallelWalk.h"
+#include "engine/scanners/Scanners.h"
 #include "support/FakeHome.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
 
 using namespace kelvra;
 using kelvra::test::allocatedTree;
@@ -31,4 +40,105 @@ TEST(Walk, DeepTreeWithFewDescriptors)
 
     EXPECT_EQ(total, expected);
     EXPECT_EQ(leaves, 401);
+}
+
+namespace {
+
+// A chain of `levels` folders "d" below `top`, built with *at calls (its paths run far past
+// PATH_MAX), with `file` (a path outside) copied into the deepest one as "deep.bin" and its
+// times set to `when`. Returns the chain's allocated size as du counts it.
+std::int64_t buildChain(const std::filesystem::path& top, int levels, const std::filesystem::path& file,
+                        const timespec& when)
+{
+    std::int64_t total = 0;
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    struct stat st;
+    for (int i = 0; i < levels && fd >= 0; ++i) {
+        ::mkdirat(fd, "d", 0755);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+        if (fd >= 0 && ::fstat(fd, &st) == 0)
+            total += std::int64_t(st.st_blocks) * 512;
+    }
+    if (fd < 0)
+        return -1;
+    const int in = ::open(file.c_str(), O_RDONLY);
+    const int out = ::openat(fd, "deep.bin", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    char buf[65536];
+    for (ssize_t n; (n = ::read(in, buf, sizeof buf)) > 0;)
+        if (::write(out, buf, std::size_t(n)) != n)
+            break;
+    const timespec times[2] = {when, when};
+    ::futimens(out, times);
+    ::fsync(out);
+    ::fstat(out, &st);
+    total += std::int64_t(st.st_blocks) * 512;
+    ::close(in);
+    ::close(out);
+    ::close(fd);
+    return total;
+}
+
+// Takes the chain apart from the top (moving each grandchild up), so no path is ever long
+// and the temporary folder can go.
+void removeChain(const std::filesystem::path& top)
+{
+    const int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    while (::renameat(fd, "d/d", fd, "next") == 0) {
+        ::unlinkat(fd, "d/deep.bin", 0);
+        ::unlinkat(fd, "d", AT_REMOVEDIR);
+        ::renameat(fd, "next", fd, "d");
+    }
+    ::unlinkat(fd, "d/deep.bin", 0);
+    ::unlinkat(fd, "d", AT_REMOVEDIR);
+    ::close(fd);
+}
+
+std::int64_t duTotal(const std::filesystem::path& p)
+{
+    QProcess du;
+    du.start(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("-l"), QStringLiteral("-x"),
+                                    QStringLiteral("-B1"), QString::fromStdString(p.native())});
+    if (!du.waitForFinished(60'000) || du.exitCode() != 0)
+        return -1;
+    return QString::fromLatin1(du.readAllStandardOutput()).section(QLatin1Char('\t'), 0, 0).toLongLong();
+}
+
+} // namespace
+
+// Past PATH_MAX every walk still measures the whole tree, and the scanners find the file at
+// the bottom.
+TEST(Walk, TreeFarPastPathMaxIsWalkedWhole)
+{
+    FakeHome h;
+    const auto top = h.dir("Documents/deep");
+    const auto copy = h.file("Documents/copy.bin", 12'000'000);
+    const timespec twoYearsAgo{::time(nullptr) - 2 * 365 * 86400, 0};
+    const int levels = 3000;
+    const std::int64_t chain = buildChain(top, levels, copy, twoYearsAgo);
+    ASSERT_GT(chain, 0);
+    const std::int64_t expected = chain + kelvra::test::allocated(top);
+
+    ScanContext ctx;
+    std::int64_t leaves = 0;
+    EXPECT_EQ(FS::walk(top, ctx, {}, [&](const auto&, std::int64_t) { ++leaves; }), expected);
+    EXPECT_EQ(leaves, levels + 1);
+    EXPECT_EQ(FS::parallelWalk({top}, ctx), std::vector<std::int64_t>{expected});
+    EXPECT_EQ(duTotal(top), expected);
+
+    std::filesystem::path deepest = top;
+    for (int i = 0; i < levels; ++i)
+        deepest /= "d";
+    deepest /= "deep.bin";
+    const ScanOutcome large = Scanners::large(ctx);
+    ASSERT_EQ(large.categories.size(), 1u);
+    ASSERT_EQ(large.categories[0].items.size(), 1u);
+    EXPECT_EQ(large.categories[0].items[0].paths, std::vector{deepest});
+    const ScanOutcome dups = Scanners::duplicates(ctx);
+    ASSERT_EQ(dups.categories.size(), 1u);
+    ASSERT_EQ(dups.categories[0].items.size(), 2u);
+    EXPECT_EQ(dups.categories[0].items[0].paths, std::vector{deepest});   // the older copy
+    EXPECT_EQ(dups.categories[0].items[1].paths, std::vector{copy});
+    removeChain(top);
 }

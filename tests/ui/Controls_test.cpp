@@ -99,8 +99,8 @@ TEST_F(Controls, BusyArcRestartsFromZero)
     OrbButton orb(QStringLiteral("Dọn"), Qt::white);
     orb.show();
     orb.setBusy(true);
-    QTest::qWait(100);
-    EXPECT_GT(orb.spinTurn(), 0.0);
+    // On a loaded machine the first animation frame can come late: wait for it, not for a time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return orb.spinTurn() > 0.0; }, 5000));
     orb.setBusy(false);
     EXPECT_EQ(orb.spinTurn(), 0.0);
     Motion::setEnabled(false);

@@ -1,5 +1,10 @@
 #include "engine/scanners/ContentDigest.h"
 
+#include "engine/DirectoryOpening.h"
+#include "engine/Log.h"
+
+#include <QFile>
+
 #include <openssl/evp.h>
 
 #include <fcntl.h>
@@ -7,7 +12,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <memory>
 
 namespace kelvra::Scanners {
@@ -26,9 +34,21 @@ const EVP_MD* sha256()
 int openForDigest(const std::filesystem::path& path)
 {
     constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    int fd = ::open(path.c_str(), flags | O_NOATIME);
+    int at = AT_FDCWD;
+    std::string name = path.native();
+    // A file deeper than a path can say is opened from its folder.
+    if (name.size() >= PATH_MAX) {
+        const auto slash = name.rfind('/');
+        if (slash == std::string::npos || slash == 0
+            || (at = FS::openDirectoryPath(AT_FDCWD, std::string_view(name).substr(0, slash))) < 0)
+            return -1;
+        name.erase(0, slash + 1);
+    }
+    int fd = ::openat(at, name.c_str(), flags | O_NOATIME);
     if (fd < 0 && errno == EPERM)
-        fd = ::open(path.c_str(), flags);
+        fd = ::openat(at, name.c_str(), flags);
+    if (at != AT_FDCWD)
+        ::close(at);
     return fd;
 }
 
@@ -36,8 +56,11 @@ std::optional<Digest> compute(const std::filesystem::path& path, std::optional<s
                               ScanContext& context, const std::uint64_t* device, const std::uint64_t* inode)
 {
     const int fd = openForDigest(path);
-    if (fd < 0)
+    if (fd < 0) {
+        qCWarning(lcEngine) << "cannot open file to compare its contents:" << QFile::decodeName(path.c_str())
+                            << std::strerror(errno);
         return std::nullopt;
+    }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
@@ -67,6 +90,8 @@ std::optional<Digest> compute(const std::filesystem::path& path, std::optional<s
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            qCWarning(lcEngine) << "cannot read file to compare its contents:" << QFile::decodeName(path.c_str())
+                                << std::strerror(errno);
             return std::nullopt;
         }
         if (n == 0)

@@ -2,6 +2,7 @@
 
 #include "engine/Env.h"
 #include "engine/FS.h"
+#include "engine/ParallelWalk.h"
 #include "engine/HomeRoots.h"
 #include "engine/scanners/ContentDigest.h"
 #include "engine/scanners/FileKinds.h"
@@ -94,24 +95,29 @@ ScanOutcome duplicates(ScanContext& context)
     const std::filesystem::path folders[] = {layout.desktop,  layout.documents, layout.downloads,
                                              layout.pictures, layout.movies,    layout.music};
 
-    // Collecting candidates: files of one allocated size, in the order the walks find them.
+    // Collecting candidates: files of one length, in the order the walks find them. Copies
+    // can differ in allocation (a hole, one block more), never in length; the minimum and
+    // the reported sizes stay allocated, so what removal frees is told honestly.
     std::map<std::int64_t, std::vector<FS::Entry>> bySize;
-    const FS::VisitFn visit = [&](const FS::Entry& e) {
-        if (e.isDirectory) {
-            const std::filesystem::path name = e.path.filename();
-            const QString ext = lowerExtension(name);
-            if (opaque().contains(ext) || packages().contains(ext) || name.native() == "node_modules"
-                || name.native().starts_with('.'))
-                return FS::Visit::skip;
-            return FS::Visit::descend;
-        }
-        if (e.size >= minimumSize && !e.isDataless)
-            bySize[e.size].push_back(e);
-        return FS::Visit::descend;
+    FS::Selection selection;
+    selection.directory = [](const FS::Entry& e) {
+        const std::filesystem::path name = e.path.filename();
+        const QString ext = lowerExtension(name);
+        if (opaque().contains(ext) || packages().contains(ext) || name.native() == "node_modules"
+            || name.native().starts_with('.'))
+            return FS::Pick::skip;
+        return FS::Pick::descend;
     };
+    selection.file = [](const FS::Entry& e) { return e.size >= minimumSize && !e.isDataless; };
+    // The folders' directories are shared out over every processor; the entries come back
+    // in the order one walk after the other would find them.
+    std::vector<std::filesystem::path> roots;
     for (const auto& folder : folders)
         if (!folder.empty())
-            FS::walk(folder, context, visit);
+            roots.push_back(folder);
+    for (auto& found : FS::collect(roots, context, selection))
+        for (auto& e : found)
+            bySize[e.length].push_back(std::move(e));
 
     // Several names of one file count once: the same device and inode.
     std::vector<Group> candidates;

@@ -118,6 +118,10 @@ std::vector<ScanItem> applicationCaches(const HomeLayout& layout, bool access, c
         for (const char* sub : supportCacheFolders)
             if (const Path p = entry / sub; present(p) && insideHome(p))
                 kept.push_back(p);
+        // Chromium on Linux keeps its GPU cache in the profile, beside the Electron-style ones.
+        if (layout.style == Platform::HomeStyle::freedesktop)
+            if (const Path p = entry / "Default/GPUCache"; present(p) && insideHome(p))
+                kept.push_back(p);
         if (kept.empty() || context.isCancelled())
             return std::nullopt;
         const std::int64_t sum = measureAll(kept, context);

@@ -2,6 +2,7 @@
 
 #include "engine/Env.h"
 #include "engine/FS.h"
+#include "engine/ParallelWalk.h"
 #include "engine/scanners/FileKinds.h"
 #include "engine/scanners/HomeListing.h"
 #include "engine/scanners/ScannerRoutines.h"
@@ -41,7 +42,15 @@ public:
 
     ScanOutcome run()
     {
-        const FS::VisitFn visit = [this](const FS::Entry& e) { return this->visit(e); };
+        // The home's folders are walked together on every processor; what they hold comes
+        // back in the order of one walk after the other and is judged here, in that order.
+        struct Top {
+            std::filesystem::path path;
+            struct stat st;
+            bool walked;
+        };
+        std::vector<Top> tops;
+        std::vector<std::filesystem::path> roots;
         for (const auto& entry : list(home_)) {
             const std::filesystem::path name = entry.filename();
             if (name.native() == "Library" || name.native().starts_with('.'))
@@ -52,15 +61,35 @@ public:
             struct stat st;
             if (::lstat(entry.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
                 continue;
-            if (S_ISDIR(st.st_mode) && !packages().contains(ext)) {
-                FS::walk(entry, context_, visit);
+            const bool walked = S_ISDIR(st.st_mode) && !packages().contains(ext);
+            tops.push_back({entry, st, walked});
+            if (walked)
+                roots.push_back(entry);
+        }
+        FS::Selection selection;
+        selection.directory = [](const FS::Entry& e) {
+            const std::filesystem::path name = e.path.filename();
+            const QString ext = lowerExtension(name);
+            if (opaque().contains(ext) || name.native() == "node_modules" || name.native().starts_with('.'))
+                return FS::Pick::skip;
+            // A bundle is one item, measured as a whole.
+            return packages().contains(ext) ? FS::Pick::whole : FS::Pick::descend;
+        };
+        selection.file = [](const FS::Entry& e) { return !e.isDataless && e.size >= oldSize; };
+        auto found = FS::collect(roots, context_, selection);
+        std::size_t next = 0;
+        for (const Top& top : tops) {
+            if (top.walked) {
+                for (const FS::Entry& e : found[next++])
+                    if (qualifies(e.size, e.accessed))
+                        report(e.path, e.size, e.accessed);
                 continue;
             }
             // Directly in the home: judged by the last access alone.
-            const std::int64_t size = FS::walk(entry, context_);
-            const QDateTime date = QDateTime::fromSecsSinceEpoch(st.st_atim.tv_sec, Qt::UTC);
+            const std::int64_t size = FS::walk(top.path, context_);
+            const QDateTime date = QDateTime::fromSecsSinceEpoch(top.st.st_atim.tv_sec, Qt::UTC);
             if (qualifies(size, date))
-                report(entry, size, date);
+                report(top.path, size, date);
         }
 
         ScanOutcome outcome;
@@ -86,26 +115,6 @@ private:
     bool qualifies(std::int64_t size, const QDateTime& date) const
     {
         return size >= largeSize || (size >= oldSize && date < cutoff_);
-    }
-
-    FS::Visit visit(const FS::Entry& e)
-    {
-        if (!e.isDirectory) {
-            if (!e.isDataless && e.size >= oldSize && qualifies(e.size, e.accessed))
-                report(e.path, e.size, e.accessed);
-            return FS::Visit::descend;
-        }
-        const std::filesystem::path name = e.path.filename();
-        const QString ext = lowerExtension(name);
-        if (opaque().contains(ext) || name.native() == "node_modules" || name.native().starts_with('.'))
-            return FS::Visit::skip;
-        if (!packages().contains(ext))
-            return FS::Visit::descend;
-        // A bundle is one item: measured by its own walk, never entered by this one.
-        const std::int64_t size = FS::walk(e.path, context_);
-        if (qualifies(size, e.accessed))
-            report(e.path, size, e.accessed);
-        return FS::Visit::skip;
     }
 
     void report(const std::filesystem::path& path, std::int64_t size, const QDateTime& date)

@@ -23,12 +23,22 @@ struct Browser {
     const char* bundleId;
 };
 
-const std::array<Browser, 4> chromiumBrowsers{{
+const std::array<Browser, 5> chromiumBrowsers{{
     {"Google Chrome", &HomeLayout::chromeProfiles, "com.google.Chrome"},
     {"Microsoft Edge", &HomeLayout::edgeProfiles, "com.microsoft.edgemac"},
     {"Brave", &HomeLayout::braveProfiles, "com.brave.Browser"},
     {"Cốc Cốc", &HomeLayout::coccocProfiles, "com.coccoc.Coccoc"},
+    {"Chromium", &HomeLayout::chromiumProfiles, "org.chromium.Chromium"},
 }};
+
+// A browser's profile roots: its own, then those of its Snap or Flatpak package.
+std::vector<Path> profileRoots(std::vector<Path> own, const QString& bundleId, const HomeLayout& layout)
+{
+    for (const auto& packaged : layout.packagedProfiles)
+        if (packaged.bundleId == bundleId)
+            own.push_back(packaged.root);
+    return own;
+}
 
 const QString quitFirst = QStringLiteral("Hãy thoát trình duyệt trước khi dọn.");
 const QString loggedOut = QStringLiteral("Bạn sẽ bị đăng xuất khỏi các trang web");
@@ -73,11 +83,12 @@ std::optional<ScanItem> finding(const std::vector<Path>& candidates, QString nam
 
 std::vector<ScanItem> chromiumItems(const Browser& browser, const HomeLayout& layout, ScanContext& context)
 {
-    std::vector<Path> profiles;
-    for (const auto& entry : list(layout.*browser.profiles))
-        if (present(entry / "Preferences"))
-            profiles.push_back(entry);
     const QString id = QString::fromUtf8(browser.bundleId);
+    std::vector<Path> profiles;
+    for (const auto& root : profileRoots({layout.*browser.profiles}, id, layout))
+        for (const auto& entry : list(root))
+            if (present(entry / "Preferences"))
+                profiles.push_back(entry);
     std::vector<ScanItem> items;
     for (const auto& profile : profiles) {
         const QString suffix = profiles.size() == 1 ? QString() : QStringLiteral(" (") + fileName(profile) + u')';
@@ -110,10 +121,15 @@ ScanOutcome privacy(ScanContext& context)
     }
 
     std::vector<ScanItem> firefox;
-    for (const auto& profile : list(layout.firefoxProfiles))
+    const QString firefoxId = QStringLiteral("org.mozilla.firefox");
+    std::vector<Path> firefoxProfiles;
+    for (const auto& root : profileRoots({layout.firefoxProfiles, layout.firefoxConfigProfiles}, firefoxId, layout))
+        for (auto& entry : list(root))
+            firefoxProfiles.push_back(std::move(entry));
+    for (const auto& profile : firefoxProfiles)
         if (auto found = finding(withCompanions(profile / "cookies.sqlite"),
                                  QStringLiteral("Cookie (") + fileName(profile) + u')', loggedOut,
-                                 QStringLiteral("org.mozilla.firefox"), context))
+                                 firefoxId, context))
             firefox.push_back(std::move(*found));
     if (!firefox.empty())
         outcome.categories.push_back(category(QStringLiteral("firefox"), QStringLiteral("Firefox"), quitFirst,

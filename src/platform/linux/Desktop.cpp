@@ -1,6 +1,9 @@
 #include "platform/Desktop.h"
 
+#include "platform/DesktopEntry.h"
+#include "platform/HomeLayout.h"
 #include "platform/Platform.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -9,10 +12,10 @@
 #include <QUrl>
 #include <QFile>
 #include <QSaveFile>
-#include <QSettings>
 
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #ifndef KELVRA_VERSION
 #define KELVRA_VERSION "?"
@@ -27,27 +30,14 @@ std::optional<QString> fullDiskAccessSettingsAddress() { return std::nullopt; }
 
 std::filesystem::path loginItemPath()
 {
-    std::filesystem::path config;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
-        config = x;
-    else
-        config = userHome() / ".config";
-    return config / "autostart" / "kelvra.desktop";
+    return XdgBaseDirs::of(userHome()).config / "autostart" / "kelvra.desktop";
 }
 
 bool loginItemEnabled()
 {
-    const std::filesystem::path path = loginItemPath();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    QSettings entry(QFile::decodeName(path.c_str()), QSettings::IniFormat);
-    entry.beginGroup(QStringLiteral("Desktop Entry"));
-    if (entry.value(QStringLiteral("Hidden")).toString().trimmed().toLower() == u"true")
-        return false;
-    if (entry.value(QStringLiteral("X-GNOME-Autostart-enabled")).toString().trimmed().toLower() == u"false")
-        return false;
-    return true;
+    const auto entry = DesktopEntry::readFollowingLink(loginItemPath());
+    return entry && !entry->boolean(QStringLiteral("Hidden"), false)
+           && entry->boolean(QStringLiteral("X-GNOME-Autostart-enabled"), true);
 }
 
 namespace {
@@ -112,6 +102,47 @@ bool revealInFileManager(const std::filesystem::path& path)
             return true;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.parent_path().c_str())));
+}
+
+namespace {
+// The freedesktop application folders, the user's first.
+std::vector<std::filesystem::path> applicationFolders()
+{
+    std::vector<std::filesystem::path> out;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
+        out.push_back(std::filesystem::path(x) / "applications");
+    else
+        out.push_back(userHome() / ".local/share/applications");
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const QString list = dirs && *dirs ? QString::fromLocal8Bit(dirs) : QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& d : list.split(u':', Qt::SkipEmptyParts))
+        if (d.startsWith(u'/'))
+            out.push_back(std::filesystem::path(QFile::encodeName(d).toStdString()) / "applications");
+    return out;
+}
+} // namespace
+
+bool hasSchemeHandler(const QString& scheme)
+{
+    const QByteArray wanted = "x-scheme-handler/" + scheme.toLatin1();
+    for (const auto& folder : applicationFolders()) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() != ".desktop")
+                continue;
+            const auto text = readRegularFile(it->path(), 256 * 1024);
+            if (!text)
+                continue;
+            for (const QByteArray& line : text->split('\n')) {
+                if (!line.startsWith("MimeType="))
+                    continue;
+                for (const QByteArray& type : line.mid(9).trimmed().split(';'))
+                    if (type.trimmed() == wanted)
+                        return true;
+            }
+        }
+    }
+    return false;
 }
 
 QVariantMap applicationInfo()

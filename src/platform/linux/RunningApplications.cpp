@@ -1,8 +1,10 @@
 #include "platform/RunningApplications.h"
 
 #include "platform/DesktopApplications.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -46,6 +48,24 @@ constexpr KnownApp knownApps[] = {
     {"Discord", "com.hnc.Discord", "Discord"},
 };
 
+struct PackagedApp {
+    const char* package;    // Snap name or Flatpak application id
+    const char* bundleId;
+    const char* name;
+};
+
+// Browsers installed as Snap or Flatpak packages. Their executables often carry another
+// browser's name (Chromium's is "chrome"), so the package decides.
+constexpr PackagedApp packagedApps[] = {
+    {"firefox", "org.mozilla.firefox", "Firefox"},
+    {"org.mozilla.firefox", "org.mozilla.firefox", "Firefox"},
+    {"chromium", "org.chromium.Chromium", "Chromium"},
+    {"org.chromium.Chromium", "org.chromium.Chromium", "Chromium"},
+    {"com.google.Chrome", "com.google.Chrome", "Google Chrome"},
+    {"com.brave.Browser", "com.brave.Browser", "Brave Browser"},
+    {"com.microsoft.Edge", "com.microsoft.edgemac", "Microsoft Edge"},
+};
+
 std::mutex sourceMutex;
 std::function<std::vector<RunningApplication>()> testSource;
 
@@ -55,6 +75,40 @@ std::string readSmall(const std::string& file)
     std::string s;
     std::getline(in, s, '\0');
     return s;
+}
+
+} // namespace
+
+std::optional<QString> flatpakApplicationId(const QByteArray& info)
+{
+    bool inApplication = false;
+    for (const QByteArray& raw : info.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            inApplication = line == "[Application]";
+            continue;
+        }
+        if (!inApplication || !line.startsWith("name="))
+            continue;
+        const QString id = QString::fromUtf8(line.mid(5).trimmed());
+        // Reverse-DNS with plain characters only; anything else is not trusted as an identifier.
+        static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_-]*){2,}$"));
+        if (id.size() <= 255 && valid.match(id).hasMatch())
+            return id;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// A sandboxed Flatpak process sees its metadata at /.flatpak-info in its own root.
+std::optional<QString> flatpakIdOf(const std::string& procBase)
+{
+    const auto info = readRegularFile(procBase + "/root/.flatpak-info", 64 * 1024);
+    if (!info)
+        return std::nullopt;
+    return flatpakApplicationId(*info);
 }
 
 std::vector<RunningApplication> fromProc()
@@ -83,14 +137,26 @@ std::vector<RunningApplication> fromProc()
             comm.pop_back();
         const std::string file = exe.filename().native();
         const KnownApp* known = nullptr;
+        KnownApp packaged{};
+        const std::string package = packageOfProcess(exe, readSmall(base + "/cgroup"));
+        for (const auto& p : packagedApps)
+            if (!package.empty() && package == p.package) {
+                packaged = {file.c_str(), p.bundleId, p.name};
+                known = &packaged;
+                break;
+            }
         for (const auto& k : knownApps)
-            if (file == k.executable || comm == k.executable) {
+            if (!known && (file == k.executable || comm == k.executable)) {
                 known = &k;
                 break;
             }
+        // A Flatpak application is known by its Flatpak identifier.
+        std::optional<QString> flatpakId;
+        if (!known)
+            flatpakId = flatpakIdOf(base);
         // Other desktop applications are known by their menu entry, without an identifier.
         const DesktopApplication* desktop = nullptr;
-        if (!known) {
+        if (!known && !flatpakId) {
             if (!desktopApps)
                 desktopApps = desktopApplications();
             const auto it = desktopApps->find(exe.native());
@@ -103,6 +169,9 @@ std::vector<RunningApplication> fromProc()
         if (known) {
             app.bundleIdentifier = QString::fromLatin1(known->bundleId);
             app.localizedName = QString::fromUtf8(known->name);
+        } else if (flatpakId) {
+            app.bundleIdentifier = *flatpakId;
+            app.localizedName = *flatpakId;
         } else {
             app.localizedName = desktop->name;
         }
@@ -123,6 +192,34 @@ std::vector<RunningApplication> fromProc()
 }
 
 } // namespace
+
+std::string packageOfProcess(const std::filesystem::path& executable, const std::string& cgroup)
+{
+    // Snap: /snap/<name>/<revision>/...; its scope is snap.<name>.<app>-<id>.scope.
+    const std::string& exe = executable.native();
+    if (exe.rfind("/snap/", 0) == 0) {
+        const auto end = exe.find('/', 6);
+        if (end != std::string::npos && end > 6)
+            return exe.substr(6, end - 6);
+    }
+    // Flatpak: the scope app-flatpak-<application id>-<number>.scope.
+    const std::string flatpak = "app-flatpak-";
+    if (const auto at = cgroup.find(flatpak); at != std::string::npos) {
+        const auto start = at + flatpak.size();
+        const auto scope = cgroup.find(".scope", start);
+        const auto dash = scope == std::string::npos ? std::string::npos : cgroup.rfind('-', scope);
+        if (dash != std::string::npos && dash > start)
+            return cgroup.substr(start, dash - start);
+    }
+    const std::string snap = "/snap.";
+    if (const auto at = cgroup.find(snap); at != std::string::npos) {
+        const auto start = at + snap.size();
+        const auto dot = cgroup.find('.', start);
+        if (dot != std::string::npos && dot > start)
+            return cgroup.substr(start, dot - start);
+    }
+    return {};
+}
 
 std::optional<QString> knownBundleIdentifier(const std::string& executable)
 {

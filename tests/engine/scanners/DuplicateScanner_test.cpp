@@ -90,6 +90,44 @@ TEST(Duplicates, PairAcrossFoldersOldestFirst)
     EXPECT_FALSE(out.needsFullDiskAccess);
 }
 
+// Copies whose allocation differs (one has a hole where the other holds zeros) are still
+// one group; each copy keeps its own allocated size, and a copy allocated below the minimum
+// is never considered.
+TEST(Duplicates, EqualContentsOfDifferentAllocationMeet)
+{
+    FakeHome h;
+    const std::string data(MB, 'k');
+    const std::string zeros(MB, '\0');
+    const auto dense = h.file("Documents/dense.bin", data + zeros + data);
+    const auto holed = h.dir("Downloads") / "holed.bin";
+    {
+        const int fd = ::open(holed.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 0), ssize_t(MB));
+        ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 2 * MB), ssize_t(MB));
+        ::close(fd);
+    }
+    ASSERT_LT(allocated(holed), allocated(dense)) << "no holes on this file system";
+    h.setTimes(holed, daysAgo(5));
+    // Both shorter than the minimum once allocated, though 1,200,000 bytes long.
+    const auto small = h.dir("Music") / "small.bin";
+    {
+        const int fd = ::open(small.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_EQ(::pwrite(fd, "x", 1, 1'199'999), 1);
+        ::close(fd);
+    }
+    const auto small2 = copy(h, small, "Music/small2.bin");
+
+    ScanContext ctx;
+    const ScanOutcome out = Scanners::duplicates(ctx);
+    ASSERT_EQ(out.categories.size(), 1u);
+    const ScanCategory& c = out.categories[0];
+    EXPECT_EQ(paths(c), (std::vector<fs::path>{holed, dense}));
+    EXPECT_EQ(c.items[0].size, allocated(holed));
+    EXPECT_EQ(c.items[1].size, allocated(dense));
+    EXPECT_EQ(ctx.bytes(), allocated(holed));
+}
+
 TEST(Duplicates, ContentMustMatchWholly)
 {
     FakeHome h;

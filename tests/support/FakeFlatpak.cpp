@@ -1,0 +1,65 @@
+#include "support/FakeFlatpak.h"
+
+#include <QFile>
+
+#include <cstdlib>
+
+namespace kelvra::test {
+
+FakeFlatpak::FakeFlatpak()
+{
+    const QString d = dir_.path();
+    write(QStringLiteral("flatpak"),
+          QStringLiteral("#!/bin/sh\n"
+                         "d='%1'\n"
+                         "echo \"$*\" >> \"$d/calls\"\n"
+                         "case \"$1\" in\n"
+                         "  list) cat \"$d/list\" 2>/dev/null; exit $(cat \"$d/list.status\" 2>/dev/null || echo 0);;\n"
+                         "  remote-ls) cat \"$d/updates\" 2>/dev/null; exit $(cat \"$d/updates.status\" 2>/dev/null || echo 0);;\n"
+                         "  uninstall) cat \"$d/uninstall\" 2>/dev/null; exit $(cat \"$d/uninstall.status\" 2>/dev/null || echo 0);;\n"
+                         "esac\n"
+                         "echo \"error: unknown command $1\" >&2\n"
+                         "exit 1\n")
+              .arg(d));
+    QFile::setPermissions(program(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ::setenv("KELVRA_FLATPAK", QFile::encodeName(program()).constData(), 1);
+}
+
+FakeFlatpak::~FakeFlatpak() { ::unsetenv("KELVRA_FLATPAK"); }
+
+void FakeFlatpak::write(const QString& name, const QString& text) const
+{
+    QFile f(dir_.filePath(name));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(text.toUtf8());
+}
+
+void FakeFlatpak::setList(const QString& rows, int status)
+{
+    write(QStringLiteral("list"), rows);
+    write(QStringLiteral("list.status"), QString::number(status));
+}
+
+void FakeFlatpak::setUpdates(const QString& rows, int status)
+{
+    write(QStringLiteral("updates"), rows);
+    write(QStringLiteral("updates.status"), QString::number(status));
+}
+
+void FakeFlatpak::setUninstall(int status, const QString& output)
+{
+    write(QStringLiteral("uninstall"), output);
+    write(QStringLiteral("uninstall.status"), QString::number(status));
+}
+
+QStringList FakeFlatpak::calls() const
+{
+    QFile f(dir_.filePath(QStringLiteral("calls")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString FakeFlatpak::program() const { return dir_.filePath(QStringLiteral("flatpak")); }
+
+} // namespace kelvra::test

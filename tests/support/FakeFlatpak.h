@@ -1,0 +1,35 @@
+#pragma once
+// A stand-in `flatpak` program for tests: a small script that answers the fixed commands
+// from files in its own folder and records every call, one line of arguments each. Creating
+// one points KELVRA_FLATPAK at it; destroying it unsets the variable.
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace kelvra::test {
+
+class FakeFlatpak {
+public:
+    FakeFlatpak();
+    ~FakeFlatpak();
+    FakeFlatpak(const FakeFlatpak&) = delete;
+    FakeFlatpak& operator=(const FakeFlatpak&) = delete;
+
+    // What `list --app` prints (tab-separated rows) and its exit status.
+    void setList(const QString& rows, int status = 0);
+    // What `remote-ls --updates --app` prints and its exit status.
+    void setUpdates(const QString& rows, int status = 0);
+    // The exit status of `uninstall` and what it prints.
+    void setUninstall(int status, const QString& output = {});
+    // Every call so far, each its arguments joined by spaces.
+    QStringList calls() const;
+
+    QString program() const;
+
+private:
+    void write(const QString& name, const QString& text) const;
+    QTemporaryDir dir_;
+};
+
+} // namespace kelvra::test
