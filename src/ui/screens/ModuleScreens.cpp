@@ -4,6 +4,7 @@
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
 #include "ui/screens/LensView.h"
+#include "ui/screens/ScanModuleView.h"
 #include "ui/screens/ShredderView.h"
 
 #include <QLabel>
@@ -18,6 +19,17 @@ QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
         return new LensView(*app.lens(), module, parent);
     case ModuleID::shredder:
         return new ShredderView(parent);
+    case ModuleID::junk:
+    case ModuleID::mail:
+    case ModuleID::trash:
+    case ModuleID::threats:
+    case ModuleID::privacy:
+    case ModuleID::extensions:
+    case ModuleID::large:
+    case ModuleID::duplicates:
+        if (ScanModel* model = app.model(module))
+            return new ScanModuleView(*model, parent);
+        return new ModulePlaceholder(module, parent);
     default:
         return new ModulePlaceholder(module, parent);
     }
