@@ -178,8 +178,10 @@ void LensView::showPhase()
     pages_->addWidget(next);
     pages_->setCurrentWidget(next);
     if (page_) {
+        // Later: the button that changed the phase may still be inside its click.
         pages_->removeWidget(page_);
-        delete page_;
+        page_->hide();
+        page_->deleteLater();
     }
     page_ = next;
     if (model_.phase() != LensModel::Phase::ready)
@@ -310,7 +312,10 @@ void LensView::updateCrumbs()
     if (!crumbRow_)
         return;
     while (QLayoutItem* item = crumbRow_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();   // the pressed crumb is still inside its click
+        }
         delete item;
     }
     QWidget* holder = crumbRow_->parentWidget();
