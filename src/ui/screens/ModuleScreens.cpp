@@ -4,8 +4,11 @@
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
 #include "ui/screens/LensView.h"
+#include "ui/screens/MaintenanceView.h"
+#include "ui/screens/OptimizationView.h"
 #include "ui/screens/ScanModuleView.h"
 #include "ui/screens/ShredderView.h"
+#include "ui/screens/UninstallerView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -19,6 +22,12 @@ QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
         return new LensView(*app.lens(), module, parent);
     case ModuleID::shredder:
         return new ShredderView(parent);
+    case ModuleID::maintenance:
+        return new MaintenanceView(*app.maintenance(), accent(module), parent);
+    case ModuleID::optimization:
+        return new OptimizationView(*app.optimization(), accent(module), {}, parent);
+    case ModuleID::uninstaller:
+        return new UninstallerView(*app.uninstaller(), accent(module), parent);
     case ModuleID::junk:
     case ModuleID::mail:
     case ModuleID::trash:
