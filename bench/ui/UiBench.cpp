@@ -343,6 +343,7 @@ int lensBench(const char* path, int rounds)
     report("lens-open-10000-screen-ms", screen);
     report("lens-repaint-unchanged-ms", still);
     return 0;
+}
 
 // ---- A made-up home for the pictures of the scanning modules (only under KELVRA_HOME)
 
