@@ -26,6 +26,17 @@
 #include "ui/screens/RootView.h"
 #include "ui/screens/ShredderView.h"
 #include "ui/screens/Windows.h"
+#include "ui/design/ModuleLook.h"
+#include "ui/screens/IntroView.h"
+#include "ui/screens/MaintenanceView.h"
+#include "ui/screens/OptimizationView.h"
+#include "ui/screens/ReportAlert.h"
+#include "ui/screens/UninstallerView.h"
+#include "ui/screens/UpdaterView.h"
+#include "models/MaintenanceModel.h"
+#include "models/OptimizationModel.h"
+#include "models/UninstallerModel.h"
+#include "models/UpdaterModel.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -41,7 +52,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QCoroTimer>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -438,6 +452,220 @@ QPixmap shotOf(QWidget* window)
     return all.isNull() ? window->grab() : all;
 }
 
+void writeText(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+// A few application bundles with leftovers, and autostart entries, in the made-up home.
+void fillToolHome(const fs::path& home)
+{
+    struct App { const char* name; const char* id; const char* version; int kb; };
+    const App apps[] = {{"Bear Notes", "net.shinyfrog.bear", "2.1.4", 9000}, {"Firefox", "org.mozilla.firefox", "121.0", 24000},
+                        {"Inkscape", "org.inkscape.Inkscape", "1.3.2", 61000}, {"Zed", "dev.zed.Zed", "0.118", 0}};
+    for (const App& a : apps) {
+        const fs::path bundle = home / "Applications" / (std::string(a.name) + ".app");
+        writeText(bundle / "Contents/Info.plist",
+                  std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                              "<key>CFBundleIdentifier</key><string>") + a.id + "</string>"
+                  "<key>CFBundleShortVersionString</key><string>" + a.version + "</string></dict></plist>\n");
+        if (a.kb > 0)
+            writeText(bundle / "Contents/MacOS/main", std::string(size_t(a.kb) * 1000, 'x'));
+    }
+    writeText(home / "Library/Preferences/net.shinyfrog.bear.plist", std::string(4000, 'p'));
+    writeText(home / "Library/Caches/net.shinyfrog.bear/Cache.db", std::string(180000, 'c'));
+    writeText(home / "Library/Application Support/net.shinyfrog.bear/notes.sqlite", std::string(2400000, 'n'));
+    writeText(home / ".config/autostart/syncthing-start.desktop",
+              "[Desktop Entry]\nType=Application\nName=Syncthing\nExec=/usr/bin/syncthing serve --no-browser\n");
+    writeText(home / ".config/autostart/nextcloud.desktop",
+              "[Desktop Entry]\nType=Application\nName=Nextcloud\nExec=/usr/bin/nextcloud --background\nHidden=true\n");
+}
+
+// A tool screen on its module's backdrop at the main window's content size.
+struct Stage {
+    ModuleBackground backdrop;
+    explicit Stage(ModuleID m) : backdrop(m)
+    {
+        QPalette pal = backdrop.palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        pal.setColor(QPalette::Text, Qt::white);
+        pal.setColor(QPalette::ButtonText, Qt::white);
+        backdrop.setPalette(pal);
+        new QVBoxLayout(&backdrop);
+        backdrop.layout()->setContentsMargins(0, 0, 0, 0);
+        backdrop.resize(900, 720);
+    }
+    void put(QWidget* screen)
+    {
+        backdrop.layout()->addWidget(screen);
+        backdrop.show();
+        (void)QTest::qWaitForWindowExposed(&backdrop);
+        QTest::qWait(80);
+    }
+};
+
+QCoro::Task<std::optional<AppUpdate>> answerLater(AppUpdate update, int ms, bool found)
+{
+    auto pause = QCoro::sleepFor(std::chrono::milliseconds(ms));
+    co_await pause;
+    if (!found)
+        co_return std::nullopt;
+    co_return update;
+}
+
+bool toolShots(AppState& app, MainWindow* main, const QString& out)
+{
+    if (!Env::isTestMode())
+        return true;   // made-up applications only
+    auto save = [&](const QPixmap& picture, const char* name) {
+        const QString file = out + QStringLiteral("/tool-%1.png").arg(QLatin1String(name));
+        picture.save(file);
+        std::printf("shot\t%s\n", qPrintable(file));
+    };
+    fillToolHome(Env::home());
+
+    // Maintenance: a run under way, one done, one failed, the rest as this system has them.
+    {
+        MaintenanceModel model;
+        std::vector<MaintenanceTask> tasks = MaintenanceTask::all();
+        tasks[0].run = [] { QThread::sleep(2); return Shell::Result{0, {}}; };   // still running when shot
+        tasks[0].unavailable = {};
+        tasks[1].run = [] { return Shell::Result{0, {}}; };
+        tasks[1].unavailable = {};
+        tasks[5].run = [] { return Shell::Result{1, QStringLiteral("Không xoá được hình thu nhỏ bị lỗi: Permission denied\n(thư mục ~/.cache/thumbnails/fail)")}; };
+        tasks[5].unavailable = {};
+        Stage stage(ModuleID::maintenance);
+        auto* view = new MaintenanceView(model, accent(ModuleID::maintenance), tasks);
+        auto a = model.run(tasks[0]);
+        auto b = model.run(tasks[1]);
+        auto c = model.run(tasks[5]);
+        (void)QTest::qWaitFor([&] { return model.state(tasks[5].id) && model.state(tasks[1].id)
+                                  && model.state(tasks[1].id)->kind == MaintenanceModel::State::Kind::ok
+                                  && model.state(tasks[5].id)->kind == MaintenanceModel::State::Kind::failed; }, 3000);
+        stage.put(view);
+        save(stage.backdrop.grab(), "maintenance-states");
+    }
+
+    // Optimization: the made-up home's autostart entries beside whatever runs here.
+    app.setSelection(ModuleID::optimization);
+    (void)QTest::qWaitFor([&] { return !app.optimization()->agents().empty(); }, 5000);
+    QTest::qWait(100);
+    save(main->grab(), "optimization");
+
+    // The same screen with applications running (a made-up process table).
+    {
+        OptimizationModel::Services s;
+        s.agents = [] { return LaunchAgents::list(); };
+        s.heavy = []() -> QCoro::Task<std::vector<HeavyApp>> {
+            std::vector<HeavyApp> apps;
+            const struct { const char* name; std::int64_t memory; double cpu; } rows[] = {
+                {"Firefox", 2'840'000'000, 14.7}, {"Visual Studio Code", 1'210'000'000, 3.2},
+                {"Thunderbird", 655'000'000, 0.4}, {"Inkscape", 412'000'000, 0}};
+            std::int32_t pid = 4100;
+            for (const auto& r : rows) {
+                HeavyApp a;
+                a.id = pid++;
+                a.name = QString::fromUtf8(r.name);
+                a.memory = r.memory;
+                a.cpu = r.cpu;
+                apps.push_back(a);
+            }
+            co_return apps;
+        };
+        s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
+        auto* model = new OptimizationModel(s, qApp);
+        Stage stage(ModuleID::optimization);
+        stage.put(new OptimizationView(*model, accent(ModuleID::optimization), [] {}));
+        (void)QTest::qWaitFor([&] { return !model->apps().empty(); }, 5000);
+        QTest::qWait(80);
+        save(stage.backdrop.grab(), "optimization-apps");
+    }
+
+    // Uninstaller: the list with its sizes, then one application with its leftovers, then the question.
+    app.setSelection(ModuleID::uninstaller);
+    UninstallerModel& un = *app.uninstaller();
+    (void)QTest::qWaitFor([&] { return !un.loading() && !un.apps().empty(); }, 10000);
+    QTest::qWait(100);
+    save(main->grab(), "uninstaller-list");
+    for (const auto& a : un.apps())
+        if (a.name == QStringLiteral("Bear Notes")) {
+            auto pick = un.select(a);
+            Q_UNUSED(pick);
+        }
+    (void)QTest::qWaitFor([&] { return !un.leftovers().empty(); }, 5000);
+    if (!un.leftovers().empty())
+        un.toggle(un.leftovers().back());
+    QTest::qWait(100);
+    save(main->grab(), "uninstaller-selected");
+    if (auto* screen = main->root()->findChild<UninstallerView*>()) {
+        screen->uninstallButton()->click();
+        QTest::qWait(150);
+        if (QMessageBox* box = screen->confirmation()) {
+            save(box->grab(), "uninstaller-confirm");
+            box->reject();
+        }
+    }
+    un.setMessage(QStringLiteral("Bear Notes đã vào Thùng rác cùng 2 mục liên quan (11,4 MB)."));
+    QTest::qWait(150);
+    if (auto* screen = main->root()->findChild<UninstallerView*>())
+        if (QMessageBox* box = screen->alert()->box()) {
+            save(box->grab(), "uninstaller-report");
+            box->reject();
+        }
+
+    // Updater: intro, a check under way, the updates found, none found.
+    app.setSelection(ModuleID::updater);
+    QTest::qWait(80);
+    save(main->grab(), "updater-intro");
+    auto updaterShot = [&](int delayMs, bool found, const char* name, bool waitForEnd) {
+        UpdaterModel::Services s;
+        s.inventory = [] {
+            std::vector<InstalledApp> apps;
+            const char* names[] = {"Firefox", "Inkscape", "Bear Notes", "Zed"};
+            for (const char* n : names) {
+                InstalledApp a;
+                a.url = Env::home() / "Applications" / (std::string(n) + ".app");
+                a.name = QString::fromUtf8(n);
+                a.version = QStringLiteral("1.2");
+                a.fromAppStore = std::string(n) != "Zed";
+                a.feed = QUrl(QStringLiteral("https://example.invalid/appcast.xml"));
+                apps.push_back(a);
+            }
+            return apps;
+        };
+        const auto make = [delayMs, found](InstalledApp a, bool store) {
+            AppUpdate u;
+            u.app = a;
+            u.latest = a.name == QStringLiteral("Firefox") ? QStringLiteral("122.0") : QStringLiteral("1.3");
+            u.source = store ? QStringLiteral("App Store") : QStringLiteral("Nhà phát triển");
+            if (store)
+                u.link = QUrl(QStringLiteral("macappstore://apps.apple.com/app/id1"));
+            return answerLater(u, delayMs, found && a.name != QStringLiteral("Inkscape"));
+        };
+        s.appStore = [make](InstalledApp a) { return make(a, true); };
+        s.sparkle = [make](InstalledApp a, QUrl) { return make(a, false); };
+        s.flatpakUpdates = [] { return std::vector<Flatpak::Available>{}; };
+        s.softwareCentre = [] { return false; };
+        auto* model = new UpdaterModel(s);
+        Stage stage(ModuleID::updater);
+        auto* view = new UpdaterView(*model, [](const AppUpdate&) {});
+        auto run = model->check();
+        if (waitForEnd)
+            (void)QTest::qWaitFor([&] { return !model->checking(); }, 5000);
+        else
+            (void)QTest::qWaitFor([&] { return model->checked() >= 1; }, 5000);
+        stage.put(view);
+        save(stage.backdrop.grab(), name);
+        // The model outlives the stage: a lookup still sleeping ends on it, never on the screen.
+        model->setParent(qApp);
+    };
+    updaterShot(0, true, "updater-results", true);
+    updaterShot(0, false, "updater-none", true);
+    updaterShot(100000, true, "updater-progress", false);
+    return true;
+}
+
 bool scanShots(AppState& app, MainWindow* main, const QString& out)
 {
     if (!Env::isTestMode())
@@ -570,6 +798,8 @@ int shots(const char* dir)
         shotMenu(extra.menu(), QPoint(900, 40), "menu-tray");
     }
     if (!scanShots(app, main, out))
+        return 1;
+    if (!toolShots(app, main, out))
         return 1;
     {
         MenuBarPanel panel(app, windows);

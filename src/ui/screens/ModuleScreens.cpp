@@ -9,6 +9,7 @@
 #include "ui/screens/ScanModuleView.h"
 #include "ui/screens/ShredderView.h"
 #include "ui/screens/UninstallerView.h"
+#include "ui/screens/UpdaterView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,6 +29,8 @@ QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
         return new OptimizationView(*app.optimization(), accent(module), {}, parent);
     case ModuleID::uninstaller:
         return new UninstallerView(*app.uninstaller(), accent(module), parent);
+    case ModuleID::updater:
+        return new UpdaterView(*app.updater(), {}, parent);
     case ModuleID::junk:
     case ModuleID::mail:
     case ModuleID::trash:
