@@ -53,7 +53,6 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QCoroTimer>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -199,7 +198,7 @@ QString saveShot(QWidget* w, const QString& dir, const QString& name)
 }
 
 // The file tools in their main states, on files made under the test home.
-int toolShots(AppState& app, MainWindow* main, const QString& out)
+int fileToolShots(AppState& app, MainWindow* main, const QString& out)
 {
     if (!Env::isTestMode())
         return 0;   // never writes into a real home
@@ -754,7 +753,7 @@ int shots(const char* dir)
         main->grab().save(file);
         std::printf("shot\t%s\n", qPrintable(file));
     }
-    if (int rc = toolShots(app, main, out))
+    if (int rc = fileToolShots(app, main, out))
         return rc;
     app.setSelection(ModuleID::smart);
     // The four weights of the one font, as the screens use them.
