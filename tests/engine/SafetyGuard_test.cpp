@@ -169,8 +169,9 @@ TEST(SafetyGuard, FreedesktopTrashFolders)
     for (const auto& c : cases) {
         const std::string p = c.path.starts_with("H") ? h.root().native() + c.path.substr(1) : c.path;
         EXPECT_EQ(answer(p, h.root(), false), c.expected) << c.path;
-        if (c.path.starts_with("H"))
+        if (c.path.starts_with("H")) {
             EXPECT_EQ(answer(p, h.root(), true), c.expected) << "test mode: " << c.path;
+        }
     }
     if (hadXdg)
         qputenv("XDG_DATA_HOME", oldXdg);
