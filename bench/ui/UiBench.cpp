@@ -1,10 +1,17 @@
 // kelvra-ui-bench: measures the main window and renders pictures of it.
 //   startup        time from main() to the main window's first painted frame
 //   switch [N]     time to switch module and repaint the window, N rounds over all modules
-//   shots DIR      PNG pictures of the main window (a few modules), the menu-bar panel and
-//                  the About window
+//   shots DIR      PNG pictures of the main window (a few modules, and every phase of the
+//                  junk, duplicates and large screens on a made-up home), the menu-bar panel
+//                  and the About window
+//   results [N]    a results list of N items (10,000 by default): adapter build, each sort,
+//                  first paint and a scroll repaint
 // One record a line, tab-separated. Exit status 0 on success, 2 on a wrong call.
+#include "engine/Env.h"
 #include "models/AppState.h"
+#include "ui/screens/ScanConfirmation.h"
+#include "ui/screens/ScanModuleView.h"
+#include "ui/screens/ScanResultLists.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
 #include "ui/design/Buttons.h"
@@ -16,6 +23,10 @@
 #include "ui/screens/Windows.h"
 
 #include <QApplication>
+#include <QCoroTask>
+#include <QListView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -29,6 +40,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <unistd.h>
 #include <vector>
 
 using namespace kelvra;
@@ -39,7 +54,7 @@ QElapsedTimer sinceMain;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: kelvra-ui-bench startup | switch [ROUNDS] | shots DIR\n");
+    std::fprintf(stderr, "usage: kelvra-ui-bench startup | switch [ROUNDS] | shots DIR | results [N]\n");
     return 2;
 }
 
@@ -120,6 +135,168 @@ int switching(int rounds)
     return 0;
 }
 
+// ---- A made-up home for the pictures of the scanning modules (only under KELVRA_HOME)
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& p, std::size_t bytes, unsigned seed)
+{
+    fs::create_directories(p.parent_path());
+    std::mt19937 random(seed);
+    std::string data(bytes, '\0');
+    for (auto& c : data)
+        c = char(random());
+    std::ofstream(p, std::ios::binary) << data;
+}
+
+void allocateFile(const fs::path& p, std::int64_t bytes)
+{
+    fs::create_directories(p.parent_path());
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        if (::posix_fallocate(fd, 0, bytes) != 0)
+            (void)::ftruncate(fd, bytes);
+        ::close(fd);
+    }
+}
+
+// Junk, large files and copies, so the three screens have something to show.
+void fillHome(const fs::path& home)
+{
+    unsigned seed = 1;
+    const char* apps[] = {"org.mozilla.firefox", "com.spotify.client", "org.gimp.GIMP", "com.visualstudio.code",
+                          "org.libreoffice", "com.slack.Slack"};
+    int n = 0;
+    for (const char* app : apps) {
+        for (int f = 0; f < 3 + n; ++f)
+            writeFile(home / "Library/Caches" / app / ("cache-" + std::to_string(f) + ".bin"), 180'000 * (n + 1), seed++);
+        ++n;
+    }
+    writeFile(home / "Library/Logs/updater.log", 2'400'000, seed++);
+    writeFile(home / "Library/Logs/sync.log", 1'300'000, seed++);
+    writeFile(home / "Downloads/bo-cai-dat-1.4.dmg", 3'000'000, seed++);
+    allocateFile(home / "Movies/Kỳ nghỉ hè 2024.mkv", 1'840'000'000);
+    allocateFile(home / "Movies/Buổi họp lớp.mp4", 730'000'000);
+    allocateFile(home / "Downloads/debian-12.iso", 658'000'000);
+    allocateFile(home / "Downloads/ảnh-gia-đình.zip", 212'000'000);
+    allocateFile(home / "Documents/Bản thu âm.wav", 96'000'000);
+    for (int g = 0; g < 5; ++g) {
+        const std::size_t size = 1'200'000 + std::size_t(g) * 900'000;
+        const unsigned groupSeed = 1000 + unsigned(g);
+        const std::string name = "Ảnh chụp " + std::to_string(g + 1) + ".jpg";
+        writeFile(home / "Pictures" / name, size, groupSeed);
+        writeFile(home / "Downloads" / name, size, groupSeed);
+        if (g % 2 == 0)
+            writeFile(home / "Documents/Bản sao" / name, size, groupSeed);
+    }
+}
+
+void emptyModuleFolders(const fs::path& home, ModuleID module)
+{
+    std::error_code ec;
+    switch (module) {
+    case ModuleID::junk:
+        fs::remove_all(home / "Library/Caches", ec);
+        fs::remove_all(home / "Library/Logs", ec);
+        fs::remove(home / "Downloads/bo-cai-dat-1.4.dmg", ec);
+        break;
+    case ModuleID::large:
+        fs::remove_all(home / "Movies", ec);
+        fs::remove(home / "Downloads/debian-12.iso", ec);
+        fs::remove(home / "Downloads/ảnh-gia-đình.zip", ec);
+        fs::remove(home / "Documents/Bản thu âm.wav", ec);
+        break;
+    default:
+        fs::remove_all(home / "Pictures", ec);
+        fs::remove_all(home / "Documents/Bản sao", ec);
+        for (int g = 0; g < 5; ++g)
+            fs::remove(home / "Downloads" / ("Ảnh chụp " + std::to_string(g + 1) + ".jpg"), ec);
+    }
+}
+
+bool waitPhase(ScanModel& model, ScanModel::Phase phase)
+{
+    return QTest::qWaitFor([&] { return model.phase() == phase; }, 60000);
+}
+
+// What the screen shows, dialogs included: the screen's own picture where the main window is.
+QPixmap shotOf(QWidget* window)
+{
+    QScreen* screen = window->screen();
+    const QRect r = window->frameGeometry();
+    QPixmap all = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    return all.isNull() ? window->grab() : all;
+}
+
+bool scanShots(AppState& app, MainWindow* main, const QString& out)
+{
+    if (!Env::isTestMode())
+        return true;   // the pictures of scans are made on a made-up home only
+    const fs::path home = Env::home();
+    fillHome(home);
+    auto save = [&](const QPixmap& picture, ModuleID m, const char* phase) {
+        const QString file = out + QStringLiteral("/scan-%1-%2.png").arg(toString(m), QLatin1String(phase));
+        picture.save(file);
+        std::printf("shot\t%s\n", qPrintable(file));
+    };
+    for (ModuleID m : {ModuleID::junk, ModuleID::duplicates, ModuleID::large}) {
+        ScanModel& model = *app.model(m);
+        app.setSelection(m);
+        QTest::qWait(50);
+        save(main->grab(), m, "intro");
+
+        // Progress as it looks in the middle of a scan.
+        auto progress = std::make_shared<ScanContext>();
+        progress->addBytes(m == ModuleID::large ? 1'234'000'000 : 48'200'000);
+        progress->setPath(QString::fromStdString((home / "Library/Application Support/Code/User/workspaceStorage/4f1c2a/state.vscdb").string()));
+        model.setContext(progress);
+        model.setPhase(ScanModel::Phase::scanning);
+        QTest::qWait(250);
+        save(main->grab(), m, "scanning");
+        model.setPhase(ScanModel::Phase::idle);
+
+        auto* screen = main->root()->findChild<ScanModuleView*>();
+        if (!screen)
+            return false;
+        screen->start();
+        if (!waitPhase(model, ScanModel::Phase::results))
+            return false;
+        QTest::qWait(100);
+        if (model.selected().isEmpty() && !model.categories().empty()) {
+            // Nothing is preselected here: pick a few, as a person would.
+            const auto& first = model.categories().front();
+            model.toggle(first);
+            if (model.categories().size() > 1)
+                model.toggle(model.categories()[1]);
+        }
+        QTest::qWait(100);
+        save(main->grab(), m, "results");
+
+        screen = main->root()->findChild<ScanModuleView*>();
+        auto* dialog = ScanConfirmation::ask(model, screen);
+        if (!QTest::qWaitForWindowExposed(dialog))
+            return false;
+        QTest::qWait(150);
+        save(shotOf(main), m, "confirmation");
+        dialog->confirmButton()->click();
+        if (!waitPhase(model, ScanModel::Phase::done))
+            return false;
+        QTest::qWait(100);
+        save(main->grab(), m, "done");
+
+        model.reset();
+        emptyModuleFolders(home, m);
+        screen = main->root()->findChild<ScanModuleView*>();
+        screen->start();
+        if (!waitPhase(model, ScanModel::Phase::results))
+            return false;
+        QTest::qWait(600);   // the logo assembles
+        save(main->grab(), m, "empty");
+        model.reset();
+    }
+    return true;
+}
+
 int shots(const char* dir)
 {
     Motion::setEnabled(false);
@@ -132,7 +309,7 @@ int shots(const char* dir)
     if (!QTest::qWaitForWindowExposed(main))
         return 1;
     for (ModuleID m : {ModuleID::smart, ModuleID::junk, ModuleID::threats, ModuleID::optimization,
-                       ModuleID::uninstaller, ModuleID::shredder}) {
+                       ModuleID::maintenance, ModuleID::uninstaller, ModuleID::updater, ModuleID::shredder}) {
         app.setSelection(m);
         QTest::qWait(50);
         const QString file = out + QStringLiteral("/main-%1.png").arg(toString(m));
@@ -179,6 +356,8 @@ int shots(const char* dir)
         MenuBarExtra extra(app, windows, [] { return false; });
         shotMenu(extra.menu(), QPoint(900, 40), "menu-tray");
     }
+    if (!scanShots(app, main, out))
+        return 1;
     {
         MenuBarPanel panel(app, windows);
         panel.show();
@@ -214,6 +393,91 @@ int shots(const char* dir)
     return 0;
 }
 
+// ---- A results list of many items
+
+int resultsList(int count)
+{
+    Motion::setEnabled(false);
+    Theme::ensureFonts();
+    std::mt19937 random(7);
+    ScanCategory big;
+    big.id = QStringLiteral("big");
+    big.title = QStringLiteral("Tệp lớn");
+    big.detail = QStringLiteral("Một danh sách dài để đo.");
+    big.symbol = QStringLiteral("doc.fill");
+    const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'500'000'000);
+    for (int i = 0; i < count; ++i) {
+        ScanItem item;
+        item.name = QStringLiteral("Tệp số %1 của danh sách.bin").arg(random() % 100000);
+        item.detail = QStringLiteral("~/Downloads/thư mục %1").arg(i % 97);
+        item.paths = {fs::path("/tmp/kelvra-bench-list") / ("f" + std::to_string(i) + ".bin")};
+        item.size = std::int64_t(random() % 5'000'000'000LL);
+        if (i % 5)
+            item.date = t0.addSecs(qint64(random() % 200'000'000));
+        big.items.push_back(std::move(item));
+    }
+    ScanModel model(ModuleID::large, [big](ScanContext&) { return ScanOutcome{{big}, false}; });
+    QCoro::waitFor(model.scan());
+
+    auto ms = [](QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; };
+    std::vector<double> builds;
+    for (int r = 0; r < 5; ++r) {
+        QElapsedTimer t;
+        t.start();
+        ScanItemListModel adapter(model);
+        adapter.setCategory(QStringLiteral("big"));
+        builds.push_back(ms(t));
+    }
+    std::printf("items\t%d\n", count);
+    std::printf("adapter-build-ms\tmedian %.2f\n", median(builds));
+
+    ScanItemListModel adapter(model);
+    adapter.setCategory(QStringLiteral("big"));
+    for (ScanModel::Sort sort : {ScanModel::Sort::name, ScanModel::Sort::oldest, ScanModel::Sort::size}) {
+        std::vector<double> times;
+        for (int r = 0; r < 5; ++r) {
+            model.setSort(sort == ScanModel::Sort::size ? ScanModel::Sort::name : ScanModel::Sort::size);
+            QElapsedTimer t;
+            t.start();
+            model.setSort(sort);   // the adapter re-sorts through the model
+            times.push_back(ms(t));
+        }
+        std::printf("sort-%s-ms\tmedian %.2f\n", qPrintable(QVariant::fromValue(sort).toString()), median(times));
+    }
+
+    QWidget window;
+    window.resize(1100, 760);
+    ScanModuleView view(model, &window);
+    view.resize(window.size());
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    QListView* list = view.itemPanel()->view();
+    std::vector<double> paints;
+    for (int r = 0; r < 5; ++r) {
+        ScanModuleView fresh(model, &window);
+        fresh.resize(window.size());
+        QElapsedTimer t;
+        t.start();
+        fresh.show();
+        fresh.repaint();
+        paints.push_back(ms(t));
+    }
+    std::printf("results-screen-first-paint-ms\tmedian %.2f\n", median(paints));
+    std::vector<double> scrolls;
+    QScrollBar* bar = list->verticalScrollBar();
+    for (int r = 0; r < 60; ++r) {
+        QElapsedTimer t;
+        t.start();
+        bar->setValue(bar->value() + list->viewport()->height() / 2);
+        list->viewport()->repaint();
+        scrolls.push_back(ms(t));
+    }
+    std::printf("scroll-half-page-repaint-ms\tmedian %.2f\tmax %.2f\n", median(scrolls),
+                *std::max_element(scrolls.begin(), scrolls.end()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -229,5 +493,7 @@ int main(int argc, char** argv)
         return switching(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
     if (!std::strcmp(argv[1], "shots") && argc > 2)
         return shots(argv[2]);
+    if (!std::strcmp(argv[1], "results"))
+        return resultsList(argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000);
     return usage();
 }
