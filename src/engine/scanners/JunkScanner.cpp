@@ -68,11 +68,18 @@ struct Running {
     }
 };
 
-std::int64_t measureAll(const std::vector<Path>& paths, ScanContext& context)
+// The total of paths measured together, added to the context's bytes when it reaches
+// minSize; nothing for no paths, a cancelled scan or a smaller total.
+std::optional<std::int64_t> measuredTogether(const std::vector<Path>& paths, ScanContext& context)
 {
+    if (paths.empty() || context.isCancelled())
+        return std::nullopt;
     std::int64_t sum = 0;
     for (const auto& p : paths)
         sum += FS::walk(p, context);
+    if (sum < minSize)
+        return std::nullopt;
+    context.addBytes(sum);
     return sum;
 }
 
@@ -111,17 +118,14 @@ std::vector<ScanItem> applicationCaches(const HomeLayout& layout, bool access, c
         if (layout.style == Platform::HomeStyle::freedesktop)
             if (const Path p = entry / "Default/GPUCache"; present(p) && insideHome(p))
                 kept.push_back(p);
-        if (kept.empty() || context.isCancelled())
+        const auto sum = measuredTogether(kept, context);
+        if (!sum)
             return std::nullopt;
-        const std::int64_t sum = measureAll(kept, context);
-        if (sum < minSize)
-            return std::nullopt;
-        context.addBytes(sum);
         const QString name = fileName(entry);
         const bool open = running.names.contains(name.toLower()) || running.ids.contains(name.toLower())
             || running.owner(layout.supportOwners, entry);
         return ScanItem{.name = displayName(name) + QStringLiteral(" (cache nội bộ)"),
-                        .detail = open ? openApp : rebuilt, .paths = std::move(kept), .size = sum,
+                        .detail = open ? openApp : rebuilt, .paths = std::move(kept), .size = *sum,
                         .mode = RemovalMode::delete_, .preselected = !open};
     });
     for (const auto& i : support)
@@ -136,16 +140,13 @@ std::vector<ScanItem> applicationCaches(const HomeLayout& layout, bool access, c
                 containers.push_back(entry);
         const auto sandboxed = FS::parallelMap(containers, [&](const Path& entry) -> std::optional<ScanItem> {
             std::vector<Path> listed = list(entry / layout.containerCaches);
-            if (listed.empty() || context.isCancelled())
+            const auto sum = measuredTogether(listed, context);
+            if (!sum)
                 return std::nullopt;
-            const std::int64_t sum = measureAll(listed, context);
-            if (sum < minSize)
-                return std::nullopt;
-            context.addBytes(sum);
             const QString name = fileName(entry);
             const bool open = running.ids.contains(name.toLower());
             return ScanItem{.name = displayName(name), .detail = open ? openApp : QStringLiteral("Cache trong sandbox"),
-                            .paths = std::move(listed), .size = sum, .mode = RemovalMode::delete_,
+                            .paths = std::move(listed), .size = *sum, .mode = RemovalMode::delete_,
                             .preselected = !open};
         });
         for (const auto& i : sandboxed)
