@@ -99,6 +99,7 @@ TEST(SafetyGuard, TestMode)
     const Case cases[] = {
         {"H", P}, {"H/Library", P}, {"H/Library/Caches/x", A}, {"H/Downloads/a", A},
         {"/tmp/elsewhere/x", O}, {"/Applications/Example.app", O}, {"/Users/Shared/x", O},
+        {"/Volumes/Disk/.Trash-1000", O},
         {"/", P},   // fewer than two pieces comes first
     };
     for (const auto& c : cases) {
