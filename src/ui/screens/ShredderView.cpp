@@ -401,7 +401,7 @@ QCoro::Task<> ShredderView::runShred(std::vector<ScanItem> batch)
     auto deleting = detail::inBackground(
         [clean = services_.cleaner, batch = std::move(batch)] {
             ScanContext own;
-            return clean(batch, own, false);
+            return clean(batch, own, Cleaner::FinderFallback::no);
         },
         detail::userInitiated);
     CleanReport result = co_await deleting;
