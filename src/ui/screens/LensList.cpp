@@ -23,7 +23,8 @@ constexpr int kPitch = LensList::kRowHeight + LensList::kRowGap;
 
 QIcon LensList::iconFor(const LensNode& node)
 {
-    static QHash<QString, QIcon> icons;   // main thread only
+    // Main thread only; never destroyed, so no icon outlives the application object.
+    static auto& icons = *new QHash<QString, QIcon>;
     const QString name = displayText(node.url.filename());
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString kind = node.isFolder ? QStringLiteral("/") : dot > 0 ? name.mid(dot).toLower() : QString();
