@@ -6,6 +6,7 @@
 #include "engine/Shell.h"
 #include "platform/RunningApplications.h"
 #include "platform/Trash.h"
+#include "platform/Wording.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -189,6 +190,21 @@ bool exists(int dirFd, const std::string& name)
     return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// A freedesktop Trash record ("<Trash>/info/<name>.trashinfo") whose entry "<Trash>/files/<name>"
+// is still there: without the record that entry could no longer be restored.
+bool recordOfRemainingEntry(const std::filesystem::path& judged)
+{
+    static const std::string suffix = ".trashinfo";
+    const std::string name = judged.filename().native();
+    if (name.size() <= suffix.size() || !name.ends_with(suffix) || judged.parent_path().filename() != "info")
+        return false;
+    const auto entry = judged.parent_path().parent_path() / "files" / name.substr(0, name.size() - suffix.size());
+    const Parent parent = openParent(entry);
+    if (parent.error)
+        return parent.error != ENOENT;   // cannot tell: keep the record
+    return exists(parent.dir.fd, parent.name);
+}
+
 } // namespace
 
 QString describe(int error)
@@ -196,7 +212,7 @@ QString describe(int error)
     switch (error) {
     case EACCES:
     case EPERM:
-        return QStringLiteral("Không đủ quyền (macOS hoặc quản trị viên đang bảo vệ mục này)");
+        return Platform::platformWording(QStringLiteral("Không đủ quyền (macOS hoặc quản trị viên đang bảo vệ mục này)"));
     case ENOENT: return QStringLiteral("Không tìm thấy tệp hoặc thư mục");
     case EROFS: return QStringLiteral("Ổ đĩa chỉ cho phép đọc");
     case EBUSY: return QStringLiteral("Mục đang được sử dụng");
@@ -209,8 +225,26 @@ QString describe(int error)
     case EIO: return QStringLiteral("Lỗi đọc ghi trên ổ đĩa");
     case EMFILE:
     case ENFILE: return QStringLiteral("Quá nhiều tệp đang mở");
-    default: return QString::fromLocal8Bit(std::strerror(error));
+    case EEXIST: return QStringLiteral("Đã có một mục trùng tên");
+    case EISDIR: return QStringLiteral("Mục là một thư mục");
+    case EINVAL: return QStringLiteral("Thao tác không hợp lệ với mục này");
+    case ETXTBSY: return QStringLiteral("Tệp chương trình đang chạy");
+    case EDQUOT: return QStringLiteral("Đã vượt hạn mức dung lượng");
+    case EFBIG: return QStringLiteral("Tệp quá lớn");
+    case ENOMEM: return QStringLiteral("Không đủ bộ nhớ");
+    case EOPNOTSUPP: return QStringLiteral("Hệ thống tệp không hỗ trợ thao tác này");
+    case ETIMEDOUT: return QStringLiteral("Hết thời gian chờ");
+    case EINTR: return QStringLiteral("Thao tác bị gián đoạn");
+    case EAGAIN: return QStringLiteral("Tạm thời không thực hiện được, hãy thử lại");
+    case ESTALE: return QStringLiteral("Mục trên ổ đĩa mạng không còn truy cập được");
+    case ENODEV:
+    case ENXIO: return QStringLiteral("Không tìm thấy thiết bị");
+    default: break;
     }
+    // No text of our own: say so in Vietnamese and give the system's name for the error.
+    if (const char* name = ::strerrorname_np(error))
+        return QStringLiteral("Lỗi hệ thống (%1)").arg(QString::fromLatin1(name));
+    return QStringLiteral("Lỗi hệ thống (mã %1)").arg(error);
 }
 
 int moveToDesktopTrash(const std::filesystem::path& path, bool finderFallback,
@@ -274,18 +308,27 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, bool
                 fail(describe(parent.error));
                 continue;
             }
+            // The record goes only once its entry is really gone (its own removal failed, or
+            // it is still there for another reason).
+            if (recordOfRemainingEntry(judged))
+                continue;
 
             const std::int64_t before = measure(parent.dir.fd, parent.name, judged);
             if (beforeRemoval)
                 beforeRemoval(judged);
-            const int error = item.mode == RemovalMode::trash
+            int error = item.mode == RemovalMode::trash
                 ? moveToTrash(parent.dir.fd, parent.name, judged, finderFallback)
                 : removeEntry(parent.dir.fd, parent.name, st);
+            // Removed by someone else meanwhile (another cleaning): gone is what was asked,
+            // but the space is theirs to count.
+            const bool vanished = error == ENOENT && !exists(parent.dir.fd, parent.name);
+            if (vanished)
+                error = 0;
             if (error)
                 fail(describe(error));
             const std::int64_t after =
                 exists(parent.dir.fd, parent.name) ? measure(parent.dir.fd, parent.name, judged) : 0;
-            const std::int64_t delta = std::max<std::int64_t>(before - after, 0);
+            const std::int64_t delta = vanished ? 0 : std::max<std::int64_t>(before - after, 0);
             if (item.mode == RemovalMode::trash)
                 report.trashed += delta;
             else

@@ -18,12 +18,14 @@ namespace kelvra::Cleaner {
 // Each path is removed as the protected-path guard judged it (SafetyGuard::judgedPath),
 // relative to its parent folder opened without following links, so a folder swapped for a
 // link after the check changes nothing; a deletion never follows a link and never enters
-// another file system. A path that no longer exists is skipped; one that cannot be
-// examined for another reason is a failure. An item without paths is neither removed nor
+// another file system. A path that no longer exists, before or during its removal, is
+// skipped; one that cannot be examined for another reason is a failure. A freedesktop Trash
+// record (info/NAME.trashinfo) is left alone while its entry files/NAME is still there. An item without paths is neither removed nor
 // failed. With an unusable test home (Env::testHomeIsUnsafe) every path is refused.
 CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, bool finderFallback);
 
-// The Vietnamese reason for a removal that failed with errno `error`.
+// The Vietnamese reason for a removal that failed with errno `error`: a text of its own for
+// the usual errors, otherwise "Lỗi hệ thống (EOVERFLOW)" with the system's name for it.
 QString describe(int error);
 
 // The desktop Trash step on its own: the freedesktop Trash rooted at homeTrash, then, with

@@ -52,8 +52,15 @@ bool testHomeIsUnsafe()
     const auto& t = current().testHome;
     if (!t)
         return false;
-    // "/tmp/.." or "/./" confine nothing either.
-    return t->empty() || !t->is_absolute() || t->lexically_normal().relative_path().empty();
+    if (t->empty() || !t->is_absolute())
+        return true;
+    // "/tmp/.." or "/./" confine nothing either, and a single folder below "/" ("/tmp",
+    // "/home") holds far more than a test's own files.
+    int pieces = 0;
+    for (const auto& piece : t->lexically_normal().relative_path())
+        if (!piece.empty())
+            ++pieces;
+    return pieces < 2;
 }
 
 bool hasFullDiskAccess()

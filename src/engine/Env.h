@@ -16,7 +16,8 @@ const std::filesystem::path& home();
 // A test home is set: everything starts from it and nothing outside it is removed.
 bool isTestMode();
 
-// A test home is set but cannot confine anything (empty, relative, or "/"):
+// A test home is set but cannot confine anything (empty, relative, "/", or a single folder
+// below "/" such as "/tmp"):
 // the cleaner then refuses every removal.
 bool testHomeIsUnsafe();
 

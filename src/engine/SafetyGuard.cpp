@@ -2,6 +2,7 @@
 
 #include "engine/ScanItem.h"
 #include "platform/HomeLayout.h"
+#include "platform/Trash.h"
 
 #include <QSet>
 #include <QStringList>
@@ -39,6 +40,16 @@ const QSet<QString>& protectedLibrary()
         "accounts", "calendars", "identityservices", "reminders", "notes", "passes",
         "health", "cookies", "security"};
     return s;
+}
+
+// Where a Linux desktop keeps what the Library's protected folders hold elsewhere (key rings,
+// password stores, certificates, mail, online accounts): refused at any depth.
+const std::vector<QStringList>& protectedLinuxTrees()
+{
+    static const std::vector<QStringList> l{
+        {".local", "share", "keyrings"}, {".local", "share", "kwalletd"}, {".password-store"},
+        {".pki"}, {".thunderbird"}, {".local", "share", "evolution"}, {".config", "goa-1.0"}};
+    return l;
 }
 
 const QStringList& libraryPackages()
@@ -88,6 +99,47 @@ bool startsWith(const QStringList& list, const QStringList& prefix)
     return true;
 }
 
+bool isNumber(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool isFilesOrInfo(const QString& s)
+{
+    return s == QLatin1String("files") || s == QLatin1String("info");
+}
+
+// folder is a freedesktop Trash: the home Trash (trashParts), a $topdir/.Trash-$uid, a
+// $topdir/.Trash or its $uid folder. homeSize: pieces of the home when folder lies in it,
+// else -1; the home's own .Trash has a rule of its own and keeps entries of any name.
+bool isTrash(const QStringList& folder, const QStringList& trashParts, qsizetype homeSize)
+{
+    const qsizetype n = folder.size();
+    if (n == 0)
+        return false;
+    if (!trashParts.isEmpty() && folder == trashParts)
+        return true;
+    const QString& last = folder[n - 1];
+    if (last.startsWith(QLatin1String(".trash-")) && isNumber(last.mid(7)))
+        return true;
+    if (last == QLatin1String(".trash"))
+        return n - 1 != homeSize;
+    return n >= 2 && folder[n - 2] == QLatin1String(".trash") && isNumber(last) && n - 2 != homeSize;
+}
+
+// A Trash, or its files/ or info/ folder: only what lies inside those two may go.
+bool isTrashFolder(const QStringList& parts, const QStringList& trashParts, qsizetype homeSize)
+{
+    if (isTrash(parts, trashParts, homeSize))
+        return true;
+    return isFilesOrInfo(parts.back()) && isTrash(parts.mid(0, parts.size() - 1), trashParts, homeSize);
+}
+
 std::optional<QString> insideHome(const QStringList& rel)
 {
     if (rel.isEmpty())
@@ -96,6 +148,9 @@ std::optional<QString> insideHome(const QStringList& rel)
         return protectedText;
     if (protectedTrees().contains(rel[0]))
         return protectedText;
+    for (const QStringList& tree : protectedLinuxTrees())
+        if (startsWith(rel, tree))
+            return protectedText;
     if (rel[0] != QLatin1String("library"))
         return std::nullopt;
     if (rel.size() <= 2)
@@ -188,8 +243,9 @@ std::optional<QString> refusal(const std::filesystem::path& url, const std::file
         parts.remove(0, dataVolume.size());
 
     const QStringList homeParts = lowered(resolved(home.native()));
-    // A home of "/" (or nothing) would put every path inside it.
-    if (homeParts.isEmpty())
+    // A home of "/" (or nothing) would put every path inside it; a test home needs two
+    // pieces, as a removable path does, so that "/tmp" confines nothing.
+    if (homeParts.isEmpty() || (testMode && homeParts.size() < 2))
         return testMode ? outsideText : protectedText;
 
     if (parts.contains(QLatin1String("..")) || parts.size() < 2)
@@ -198,7 +254,12 @@ std::optional<QString> refusal(const std::filesystem::path& url, const std::file
         for (const QString& ext : libraryPackages())
             if (parts[i].endsWith(ext))
                 return protectedText;
-    if (startsWith(parts, homeParts)) {
+    const bool inHome = startsWith(parts, homeParts);
+    if (inHome && isTrashFolder(parts, homeParts + QStringList{".local", "share", "trash"}, homeParts.size()))
+        return protectedText;
+    if (isTrashFolder(parts, lowered(resolved(Platform::homeTrash().native())), inHome ? homeParts.size() : -1))
+        return protectedText;
+    if (inHome) {
         if (!testMode && isPlatformUserFolder(parts, home))
             return protectedText;
         return insideHome(parts.mid(homeParts.size()));

@@ -12,17 +12,22 @@
 namespace kelvra::Platform {
 
 // Moves entry `name` of the open folder dirFd into `folder` as "<UUID>-<name>" (UUID in
-// upper case), creating `folder` and its parents when missing. Used for a test home's
-// .Trash; `folder` must be on the same file system.
+// upper case; a name too long for that loses the end of its stem, never its extension),
+// creating `folder` and its parents with mode 0700 when missing. A `folder` that is a link,
+// not a folder or not the user's own is refused (ELOOP, ENOTDIR, EPERM). Used for a test
+// home's .Trash; `folder` must be on the same file system.
 int moveIntoFolder(int dirFd, const std::string& name, const std::filesystem::path& folder);
 
 // The user's freedesktop home Trash: $XDG_DATA_HOME/Trash, else ~/.local/share/Trash.
 std::filesystem::path homeTrash();
 
 // Moves entry `name` of dirFd, whose full path is `path`, to the freedesktop Trash: into
-// `homeTrash` when the entry is on its file system, otherwise into $topdir/.Trash/$uid or
-// $topdir/.Trash-$uid of the entry's own file system. The .trashinfo record is written
-// first and removed again when the move fails.
+// `homeTrash` when the entry is on its file system, otherwise, unless it is on the home
+// folder's file system (EXDEV), into $topdir/.Trash/$uid or $topdir/.Trash-$uid of the
+// entry's own file system. Trash folders are created with mode 0700 when missing and never
+// changed; one that is a link or someone else's is refused (ELOOP, EPERM). The .trashinfo
+// record is written and flushed to disk first, and removed again when the move fails. A
+// name too long for its record is stored shortened; the record keeps the full path.
 int moveToTrash(int dirFd, const std::string& name, const std::filesystem::path& path,
                 const std::filesystem::path& homeTrash);
 

@@ -3,6 +3,7 @@
 #include "platform/RunningApplications.h"
 #include "platform/Trash.h"
 #include "support/FakeHome.h"
+#include "support/Outcomes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,20 +18,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using namespace kelvra;
 using kelvra::test::allocated;
 using kelvra::test::allocatedTree;
 using kelvra::test::FakeHome;
+using kelvra::test::handToUnprivilegedUser;
+using kelvra::test::withoutPrivileges;
 namespace fs = std::filesystem;
 
 namespace {
 const QString protectedText = QStringLiteral("Thư mục được bảo vệ");
 const QString outsideText = QStringLiteral("Ngoài thư mục kiểm thử");
 const QString runningText = QStringLiteral("Ứng dụng đang chạy, hãy thoát rồi thử lại");
-const QString permissionText = QStringLiteral("Không đủ quyền (macOS hoặc quản trị viên đang bảo vệ mục này)");
+const QString permissionText = QStringLiteral("Không đủ quyền (hệ thống hoặc quản trị viên đang bảo vệ mục này)");
 
 ScanItem item(const QString& name, std::vector<fs::path> paths, RemovalMode mode = RemovalMode::delete_)
 {
@@ -256,31 +261,73 @@ TEST_F(Cleaning, TrashFailureKeepsItsReason)
 
 TEST_F(Cleaning, PermissionFailuresAndPartialDeletion)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may remove anything";
     const auto d = h.dir("Downloads/tree");
     const auto free1 = h.file("Downloads/tree/a.bin", 40000);
     h.file("Downloads/tree/locked/b.bin", 40000);
-    ::chmod((d / "locked").c_str(), 0500);
     const auto stuck = h.file("Downloads/ro/c.bin", 5000);
+    handToUnprivilegedUser(h.root());
+    ::chmod((d / "locked").c_str(), 0500);
     ::chmod((h / "Downloads/ro").c_str(), 0500);
     const std::int64_t lockedSize = allocatedTree(d / "locked");
     const std::int64_t size = allocatedTree(d);
 
-    const auto r = clean({item("tree", {d}), item("stuck", {stuck}, RemovalMode::trash)});
-    EXPECT_EQ(reasons(r), (std::vector<QString>{"tree: " + permissionText, "stuck: " + permissionText}));
-    EXPECT_FALSE(present(free1));
-    EXPECT_EQ(r.freed, size - lockedSize - allocated(d));
-    EXPECT_TRUE(present(stuck));
-    EXPECT_EQ(r.trashed, 0);
+    const int bad = withoutPrivileges([&] {
+        const auto r = clean({item("tree", {d}), item("stuck", {stuck}, RemovalMode::trash)});
+        int bits = 0;
+        if (reasons(r) != std::vector<QString>{"tree: " + permissionText, "stuck: " + permissionText}) bits |= 1;
+        if (present(free1)) bits |= 2;
+        if (r.freed != size - lockedSize - allocated(d)) bits |= 4;
+        if (!present(stuck)) bits |= 8;
+        if (r.trashed != 0) bits |= 16;
+        return bits;
+    });
+    EXPECT_EQ(bad, 0) << "failed checks (bits)";
     ::chmod((d / "locked").c_str(), 0700);
     ::chmod((h / "Downloads/ro").c_str(), 0700);
+}
+
+// A path that cannot be examined (its folder may be read but not searched) is a failure, not
+// a path that vanished.
+TEST_F(Cleaning, UnexaminablePathFailsInsteadOfVanishing)
+{
+    const auto f = h.file("Downloads/closed/a.bin", 4000);
+    handToUnprivilegedUser(h.root());
+    ::chmod((h / "Downloads/closed").c_str(), 0600);
+    const int bad = withoutPrivileges([&] {
+        const auto r = clean({item("a", {f}), item("b", {f}, RemovalMode::trash)});
+        int bits = 0;
+        if (reasons(r) != std::vector<QString>{"a: " + permissionText, "b: " + permissionText}) bits |= 1;
+        if (!r.removed.isEmpty()) bits |= 2;
+        return bits;
+    });
+    EXPECT_EQ(bad, 0) << "failed checks (bits)";
+    ::chmod((h / "Downloads/closed").c_str(), 0700);
+    EXPECT_TRUE(present(f));
+}
+
+// Two cleanings of overlapping items: what the other one removed first is gone as asked,
+// not a failure, and its space is not counted twice.
+TEST_F(Cleaning, PathRemovedMeanwhileCountsAsRemoved)
+{
+    for (auto mode : {RemovalMode::delete_, RemovalMode::trash}) {
+        const auto f = h.file("Downloads/shared.bin", 4000);
+        const auto d = h.dir("Downloads/shared-dir");
+        h.file("Downloads/shared-dir/x", 4000);
+        Cleaner::setBeforeRemovalForTesting([](const fs::path& p) { fs::remove_all(p); });
+        const auto r = clean({item("f", {f}, mode), item("d", {d}, mode)});
+        Cleaner::setBeforeRemovalForTesting({});
+        EXPECT_TRUE(r.failures.empty()) << (r.failures.empty() ? "" : r.failures[0].reason.toStdString());
+        EXPECT_EQ(r.removed, (QSet<QString>{pathText(f), pathText(d)}));
+        EXPECT_EQ(r.freed + r.trashed, 0);
+    }
 }
 
 TEST_F(Cleaning, UnusableTestHomeRefusesEverything)
 {
     const auto f = h.file("Downloads/a.bin", 5000);
-    for (const char* value : {"", "/", "relative/home", "/tmp/.."}) {
+    // A single folder below "/" holding the test home (such as "/tmp") confines nothing either.
+    const std::string top = "/" + h.root().relative_path().begin()->native();
+    for (const char* value : {"", "/", "relative/home", "/tmp/..", top.c_str()}) {
         qputenv("KELVRA_HOME", value);
         Env::reloadForTesting();
         const auto r = clean({item("a", {f})});
@@ -298,6 +345,22 @@ TEST(CleanerReasons, PermissionReadOnlyAndMissing)
     EXPECT_EQ(Cleaner::describe(EROFS), QStringLiteral("Ổ đĩa chỉ cho phép đọc"));
     EXPECT_EQ(Cleaner::describe(ENOENT), QStringLiteral("Không tìm thấy tệp hoặc thư mục"));
     EXPECT_FALSE(Cleaner::describe(EOVERFLOW).isEmpty());
+}
+
+// Every error gets a Vietnamese reason: a text of its own, or the system's name for the
+// error in brackets, never the system's English sentence.
+TEST(CleanerReasons, EveryErrorInVietnamese)
+{
+    EXPECT_EQ(Cleaner::describe(EOVERFLOW), QStringLiteral("Lỗi hệ thống (EOVERFLOW)"));
+    EXPECT_EQ(Cleaner::describe(EINVAL), QStringLiteral("Thao tác không hợp lệ với mục này"));
+    EXPECT_EQ(Cleaner::describe(100000), QStringLiteral("Lỗi hệ thống (mã 100000)"));
+    for (int e = 1; e < 134; ++e) {
+        const QString text = Cleaner::describe(e);
+        EXPECT_NE(text, QString::fromLocal8Bit(std::strerror(e))) << e;
+        if (const char* name = ::strerrorname_np(e); name && text.startsWith(QStringLiteral("Lỗi hệ thống"))) {
+            EXPECT_EQ(text, QStringLiteral("Lỗi hệ thống (%1)").arg(QString::fromLatin1(name))) << e;
+        }
+    }
 }
 
 namespace {
@@ -455,4 +518,203 @@ TEST_F(Cleaning, CancelledDuringARunFinishesTheCurrentItem)
     EXPECT_TRUE(present(b));
     EXPECT_EQ(r.removed, QSet<QString>{pathText(a1)});
     EXPECT_EQ(ctx.currentPath(), "a");
+}
+
+// Emptying a freedesktop Trash: an entry that could not be deleted keeps its record, so it
+// can still be restored; an entry that went takes its record along, and a record whose entry
+// is missing goes on its own.
+TEST_F(Cleaning, TrashRecordStaysWhileItsEntryStays)
+{
+    const auto files = h.dir(".local/share/Trash/files");
+    const auto stuck = h.file(".local/share/Trash/files/stuck/locked/a.bin", 4000);
+    const auto stuckInfo = h.file(".local/share/Trash/info/stuck.trashinfo", "[Trash Info]\nPath=/x/stuck\n");
+    const auto gone = h.file(".local/share/Trash/files/gone.txt", 100);
+    const auto goneInfo = h.file(".local/share/Trash/info/gone.txt.trashinfo", "[Trash Info]\nPath=/x/gone.txt\n");
+    const auto stray = h.file(".local/share/Trash/info/stray.trashinfo", "");
+    handToUnprivilegedUser(h.root());
+    ::chmod(stuck.parent_path().c_str(), 0500);
+
+    const int bad = withoutPrivileges([&] {
+        const auto r = clean({item("stuck", {files / "stuck", stuckInfo}), item("gone", {gone, goneInfo}),
+                              item("stray", {stray})});
+        int bits = 0;
+        if (!present(stuckInfo)) bits |= 1;
+        if (!present(stuck)) bits |= 2;
+        if (present(gone) || present(goneInfo) || present(stray)) bits |= 4;
+        if (reasons(r) != std::vector<QString>{"stuck: " + permissionText}) bits |= 8;
+        if (r.removed != QSet<QString>{pathText(gone), pathText(stray)}) bits |= 16;
+        return bits;
+    });
+    EXPECT_EQ(bad, 0) << "failed checks (bits)";
+    ::chmod(stuck.parent_path().c_str(), 0700);
+}
+
+// Trashing leaves the modes of existing Trash folders as their owner set them, and refuses a
+// Trash (or its files/, info/) that is a link or someone else's before anything moves.
+TEST_F(DesktopTrash, ExistingTrashFoldersKeepTheirModeAndLinksAreRefused)
+{
+    auto mode = [](const fs::path& p) {
+        struct stat st;
+        return ::lstat(p.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const auto a = h.file("Downloads/a.txt", "a");
+    fs::create_directories(trash / "files");
+    fs::create_directories(trash / "info");
+    ::chmod(trash.c_str(), 0755);
+    ::chmod((trash / "files").c_str(), 0750);
+    ::chmod((trash / "info").c_str(), 0751);
+    ASSERT_EQ(Cleaner::moveToDesktopTrash(a, false, trash), 0);
+    EXPECT_EQ(mode(trash), 0755);
+    EXPECT_EQ(mode(trash / "files"), 0750);
+    EXPECT_EQ(mode(trash / "info"), 0751);
+
+    // A Trash created here gets 0700 throughout.
+    const auto fresh = h.root().parent_path() / "fresh/share/Trash";
+    const auto b = h.file("Downloads/b.txt", "b");
+    ASSERT_EQ(Cleaner::moveToDesktopTrash(b, false, fresh), 0);
+    for (const auto& p : {fresh.parent_path(), fresh, fresh / "files", fresh / "info"})
+        EXPECT_EQ(mode(p), 0700) << p;
+
+    // files/ linked to the user's Public folder: refused, and Public keeps its mode.
+    const auto pub = h.dir("Public");
+    ::chmod(pub.c_str(), 0755);
+    const auto c = h.file("Downloads/c.txt", "c");
+    const auto linked = h.root().parent_path() / "linked/Trash";
+    fs::create_directories(linked / "info");
+    fs::create_directory_symlink(pub, linked / "files");
+    EXPECT_EQ(Cleaner::moveToDesktopTrash(c, false, linked), ELOOP);
+    EXPECT_EQ(mode(pub), 0755);
+    EXPECT_TRUE(present(c));
+    EXPECT_TRUE(fs::is_empty(pub));
+    EXPECT_TRUE(fs::is_empty(linked / "info"));
+
+    // The Trash itself a link.
+    const auto whole = h.root().parent_path() / "whole";
+    fs::create_directories(whole);
+    fs::create_directory_symlink(pub, whole / "Trash");
+    EXPECT_EQ(Cleaner::moveToDesktopTrash(c, false, whole / "Trash"), ELOOP);
+    EXPECT_TRUE(present(c));
+    EXPECT_TRUE(fs::is_empty(pub));
+
+    // Someone else's info/ (only root can set that up).
+    if (::geteuid() == 0) {
+        const auto foreign = h.root().parent_path() / "foreign/Trash";
+        fs::create_directories(foreign / "info");
+        ASSERT_EQ(::chown((foreign / "info").c_str(), 65534, 65534), 0);
+        EXPECT_EQ(Cleaner::moveToDesktopTrash(c, false, foreign), EPERM);
+        EXPECT_TRUE(present(c));
+    }
+}
+
+// Names too long to be stored beside their record are shortened in files/ (extension kept,
+// no UTF-8 sequence cut, each one unique); the record keeps the full original path.
+TEST_F(DesktopTrash, LongNamesAreShortenedInTheTrash)
+{
+    std::string vn;
+    while (vn.size() < 246)
+        vn += "\xe1\xba\xa3";   // "ả", three bytes
+    const std::string names[] = {std::string(250, 'x') + ".txt", std::string(248, 'x') + ".txt.gz", vn + ".pdf",
+                                 std::string(255, 'y')};
+    std::vector<fs::path> originals;
+    int n = 0;
+    for (const auto& name : names) {
+        originals.push_back(h.file("Downloads/" + std::to_string(n++) + "/" + name, "z"));
+        ASSERT_EQ(Cleaner::moveToDesktopTrash(originals.back(), false, trash), 0) << name.size();
+    }
+    // The same long name once more from another folder: a name of its own.
+    originals.push_back(h.file("Downloads/again/" + names[0], "z"));
+    ASSERT_EQ(Cleaner::moveToDesktopTrash(originals.back(), false, trash), 0);
+
+    std::vector<std::string> stored;
+    for (const auto& e : fs::directory_iterator(trash / "files"))
+        stored.push_back(e.path().filename().native());
+    ASSERT_EQ(stored.size(), 5u);
+    std::set<std::string> paths;
+    for (const auto& s : stored) {
+        EXPECT_LE(s.size() + std::string(".trashinfo").size(), 255u) << s;
+        EXPECT_EQ(QString::fromUtf8(s).toUtf8().toStdString(), s) << "cut inside a character";
+        const auto record = readAll(trash / "info" / (s + ".trashinfo"));
+        const auto at = record.find("Path=");
+        ASSERT_NE(at, std::string::npos);
+        paths.insert(QByteArray::fromPercentEncoding(QByteArray::fromStdString(
+                         record.substr(at + 5, record.find('\n', at) - at - 5))).toStdString());
+    }
+    std::set<std::string> expected;
+    for (const auto& o : originals)
+        expected.insert(o.native());
+    EXPECT_EQ(paths, expected);
+    int txt = 0, gz = 0, pdf = 0;
+    for (const auto& s : stored) {
+        txt += s.ends_with(".txt");
+        gz += s.ends_with(".gz");
+        pdf += s.ends_with(".pdf");
+    }
+    EXPECT_EQ(txt, 2);
+    EXPECT_EQ(gz, 1);
+    EXPECT_EQ(pdf, 1);
+}
+
+// Test mode's Trash: a name too long to take the UUID in front is shortened (extension kept),
+// and a .Trash that is a link is refused, so nothing leaves the test home through it.
+TEST_F(Cleaning, TestHomeTrashTakesLongNamesAndRefusesALink)
+{
+    const auto longName = h.file("Downloads/" + std::string(240, 'n') + ".pdf", 3000);
+    auto r = clean({item("long", {longName}, RemovalMode::trash)});
+    EXPECT_TRUE(r.failures.empty()) << (r.failures.empty() ? "" : r.failures[0].reason.toStdString());
+    EXPECT_FALSE(present(longName));
+    ASSERT_EQ(trashNames(h).size(), 1u);
+    EXPECT_LE(trashNames(h)[0].size(), 255u);
+    EXPECT_TRUE(trashNames(h)[0].ends_with("nnn.pdf"));
+
+    fs::remove_all(h / ".Trash");
+    const auto outside = h.root().parent_path() / "outside";
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, h / ".Trash");
+    const auto f = h.file("Downloads/a.bin", 3000);
+    r = clean({item("a", {f}, RemovalMode::trash)});
+    EXPECT_EQ(reasons(r), std::vector<QString>{"a: " + Cleaner::describe(ELOOP)});
+    EXPECT_TRUE(present(f));
+    EXPECT_TRUE(fs::is_empty(outside));
+}
+
+// A $topdir Trash serves only file systems other than the home Trash's: an entry reached
+// through a bind mount of that file system is not moved, and no .Trash-$uid appears at its
+// top; an entry on another file system goes to that one's own .Trash-$uid. Runs in a child
+// with its own mount namespace; skipped where mounting is not allowed.
+TEST(CleanerMounts, TopDirectoryTrashOnlyForAnotherFileSystem)
+{
+    FakeHome h;
+    const auto disk = h.dir("disk");     // the home Trash's file system
+    const auto other = h.dir("other");   // another one
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("none", disk.c_str(), "tmpfs", 0, nullptr) != 0
+            || ::mount("none", other.c_str(), "tmpfs", 0, nullptr) != 0)
+            ::_exit(77);
+        fs::create_directories(disk / "data");
+        fs::create_directories(disk / "user/bind");
+        fs::create_directories(other / "sub");
+        if (::mount((disk / "data").c_str(), (disk / "user/bind").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(77);
+        std::ofstream(disk / "data/x.txt") << "x";
+        std::ofstream(other / "sub/y.txt") << "y";
+        const auto homeTrash = disk / "user/.local/share/Trash";
+        const std::string own = ".Trash-" + std::to_string(::getuid());
+        int bad = 0;
+        if (Cleaner::moveToDesktopTrash(disk / "user/bind/x.txt", false, homeTrash) != EXDEV) bad |= 1;
+        if (!present(disk / "data/x.txt")) bad |= 2;
+        if (present(disk / own) || present(disk / "user" / own)) bad |= 4;
+        if (Cleaner::moveToDesktopTrash(other / "sub/y.txt", false, homeTrash) != 0) bad |= 8;
+        if (!present(other / own / "files/y.txt")) bad |= 16;
+        if (readAll(other / own / "info/y.txt.trashinfo").find("\nPath=sub/y.txt\n") == std::string::npos) bad |= 32;
+        ::_exit(bad);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): " << WEXITSTATUS(status);
 }

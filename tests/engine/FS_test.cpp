@@ -185,12 +185,16 @@ TEST(Env, TestHomeTakesOver)
 
 TEST(Env, UnsafeTestHomes)
 {
-    for (const char* v : {"", "relative/dir", "/", "//", "/tmp/..", "/./"}) {
+    for (const char* v : {"", "relative/dir", "/", "//", "/tmp/..", "/./", "/tmp", "/home/", "/tmp/x/..",
+                          "//tmp//"}) {
         qputenv("KELVRA_HOME", v);
         Env::reloadForTesting();
         EXPECT_TRUE(Env::isTestMode()) << v;
         EXPECT_TRUE(Env::testHomeIsUnsafe()) << v;
     }
+    qputenv("KELVRA_HOME", "/tmp/x");
+    Env::reloadForTesting();
+    EXPECT_FALSE(Env::testHomeIsUnsafe());
     qunsetenv("KELVRA_HOME");
     Env::reloadForTesting();
     EXPECT_FALSE(Env::isTestMode());

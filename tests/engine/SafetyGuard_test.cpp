@@ -143,3 +143,68 @@ TEST(SafetyGuard, PlatformUserFoldersThemselves)
     // A test home is judged by the listed names alone.
     EXPECT_EQ(answer(h / "Videos", h.root(), true), A);
 }
+
+// The freedesktop Trash folders themselves (home and $topdir ones, with their files/ and
+// info/) stay; what lies inside files/ and info/ is how a Trash is emptied.
+TEST(SafetyGuard, FreedesktopTrashFolders)
+{
+    FakeHome h;
+    const auto xdg = h.dir("xdg-data");
+    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(xdg.native()));
+    const Case cases[] = {
+        {"H/.local/share/Trash", P}, {"H/.local/share/Trash/files", P}, {"H/.local/share/Trash/info", P},
+        {"H/.local/share/Trash/files/a.txt", A}, {"H/.local/share/Trash/info/a.txt.trashinfo", A},
+        {"H/.local/share/Trash/files/files", A}, {"H/.local/share/Trash/files/dir/x", A},
+        {"H/xdg-data/Trash", P}, {"H/xdg-data/Trash/info", P}, {"H/xdg-data/Trash/files/b", A},
+        {"/Volumes/Disk/.Trash-1000", P}, {"/Volumes/Disk/.Trash-1000/files", P},
+        {"/Volumes/Disk/.Trash-1000/info", P}, {"/Volumes/Disk/.Trash-1000/files/x", A},
+        {"/Volumes/Disk/.Trash", P}, {"/Volumes/Disk/.Trash/1000", P}, {"/Volumes/Disk/.Trash/1000/files", P},
+        {"/Volumes/Disk/.Trash/1000/files/x", A}, {"/Volumes/Disk/.Trash-backup", A},
+        {"H/Downloads/.Trash-1000", P},
+        // The home's own .Trash keeps entries of any name.
+        {"H/.Trash/1000", A}, {"H/.Trash/files", A}, {"H/.Trash/info", A},
+    };
+    for (const auto& c : cases) {
+        const std::string p = c.path.starts_with("H") ? h.root().native() + c.path.substr(1) : c.path;
+        EXPECT_EQ(answer(p, h.root(), false), c.expected) << c.path;
+        if (c.path.starts_with("H"))
+            EXPECT_EQ(answer(p, h.root(), true), c.expected) << "test mode: " << c.path;
+    }
+    if (hadXdg)
+        qputenv("XDG_DATA_HOME", oldXdg);
+    else
+        qunsetenv("XDG_DATA_HOME");
+}
+
+// Key rings, password stores, certificates, mail and online accounts of a Linux desktop are
+// refused at any depth; browser profiles that the privacy scanner cleans are not.
+TEST(SafetyGuard, LinuxSecretsAndMail)
+{
+    FakeHome h;
+    const Case cases[] = {
+        {"H/.local/share/keyrings", P}, {"H/.local/share/keyrings/login.keyring", P},
+        {"H/.local/share/kwalletd/kdewallet.kwl", P}, {"H/.password-store/mail/x.gpg", P},
+        {"H/.pki", P}, {"H/.pki/nssdb/cert9.db", P}, {"H/.thunderbird/abc.default/Mail/a/b", P},
+        {"H/.local/share/evolution/mail/x", P}, {"H/.config/goa-1.0/accounts.conf", P},
+        {"H/.local/share/Keyrings/x", P},
+        {"H/.mozilla/firefox/abc.default/cookies.sqlite", A}, {"H/.local/share/recently-used.xbel", A},
+        {"H/.config/google-chrome/Default/History", A}, {"H/.local/share/keyrings-old", A},
+    };
+    for (const auto& c : cases) {
+        const std::string p = h.root().native() + c.path.substr(1);
+        EXPECT_EQ(answer(p, h.root(), false), c.expected) << c.path;
+        EXPECT_EQ(answer(p, h.root(), true), c.expected) << "test mode: " << c.path;
+    }
+}
+
+// A test home of one piece ("/tmp", "/home") would let a cleaning remove anything in it.
+TEST(SafetyGuard, OnePieceTestHomeRefusesEverything)
+{
+    for (const char* home : {"/tmp", "/home/", "/tmp/x/.."}) {
+        EXPECT_EQ(answer("/tmp/x/y", home, true), O) << home;
+        EXPECT_EQ(answer("/home/user/y", home, true), O) << home;
+    }
+    EXPECT_EQ(answer("/tmp/x/y", "/tmp/x", true), A);
+}

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +88,26 @@ inline int withoutPrivileges(const std::function<int()>& fn)
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Gives the tree at root to the user withoutPrivileges runs as, and lets that user pass
+// through the test's own temporary folders above it, so that permissions set afterwards
+// bind it as they would bind the owner. Does nothing when the tests do not run as root.
+inline void handToUnprivilegedUser(const std::filesystem::path& root)
+{
+    if (::geteuid() != 0)
+        return;
+    std::error_code ec;
+    ::lchown(root.c_str(), 65534, 65534);
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        ::lchown(it->path().c_str(), 65534, 65534);
+    // Only folders that keep others out entirely (a temporary folder's 0700) are opened up.
+    for (auto p = root.parent_path(); p.has_relative_path(); p = p.parent_path()) {
+        struct stat st;
+        if (::stat(p.c_str(), &st) == 0 && !(st.st_mode & S_IXOTH))
+            ::chmod(p.c_str(), (st.st_mode & 07777) | S_IXOTH);
+    }
 }
 
 } // namespace kelvra::test

@@ -6,6 +6,7 @@
 #include "engine/HomeRoots.h"
 #include "engine/scanners/HomeListing.h"
 #include "engine/scanners/ScannerRoutines.h"
+#include "platform/Wording.h"
 
 namespace kelvra::Scanners {
 
@@ -23,6 +24,17 @@ ScanOutcome trash(ScanContext& context)
         if (e.filename() != ".DS_Store")
             entries.push_back(std::move(e));
     const auto infoFolder = layout.trashInfo;
+    // Records whose entry is missing (a move cut short between the two) are part of the
+    // Trash too: emptying it removes them.
+    if (!infoFolder.empty()) {
+        static const std::string suffix = ".trashinfo";
+        for (auto& record : listFolder(infoFolder).entries) {
+            const std::string n = record.filename().native();
+            if (n.size() > suffix.size() && n.ends_with(suffix)
+                && !present(layout.trash / n.substr(0, n.size() - suffix.size())) && insideHome(record))
+                entries.push_back(std::move(record));
+        }
+    }
     auto items = sized(entries, context, 0, [&](const std::filesystem::path& p, std::int64_t size) {
         ScanItem item;
         item.name = fileName(p);
@@ -31,7 +43,7 @@ ScanOutcome trash(ScanContext& context)
         // A freedesktop Trash keeps a record per entry; it goes with the entry so no orphan
         // record is left behind, and its bytes are freed with it.
         item.size = size;
-        if (!infoFolder.empty()) {
+        if (!infoFolder.empty() && p.parent_path() != infoFolder) {
             auto info = infoFolder / p.filename();
             info += ".trashinfo";
             if (present(info) && insideHome(info)) {
@@ -46,7 +58,7 @@ ScanOutcome trash(ScanContext& context)
         return item;
     });
     if (!items.empty())
-        outcome.categories.push_back(category(QStringLiteral("trash"), QStringLiteral("Thùng rác trên máy Mac"),
+        outcome.categories.push_back(category(QStringLiteral("trash"), Platform::platformWording(QStringLiteral("Thùng rác trên máy Mac")),
                                               QStringLiteral("Các mục này sẽ bị xoá vĩnh viễn."),
                                               QStringLiteral("trash.fill"), std::move(items)));
     return outcome;

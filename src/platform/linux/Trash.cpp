@@ -1,5 +1,7 @@
 #include "platform/Trash.h"
 
+#include "platform/HomeLayout.h"
+
 #include "platform/Platform.h"
 
 #include <QByteArray>
@@ -11,9 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 namespace kelvra::Platform {
 namespace {
@@ -31,46 +35,97 @@ int renameNoReplace(int fromFd, const std::string& from, int toFd, const std::st
     return ::renameat(fromFd, from.c_str(), toFd, to.c_str()) == 0 ? 0 : errno;
 }
 
-int makeDirs(const std::filesystem::path& dir, std::filesystem::perms perms)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec)
-        return ec.value();
-    std::filesystem::permissions(dir, perms, ec);
-    return 0;
-}
-
 struct Fd {
     int fd = -1;
     ~Fd() { if (fd >= 0) ::close(fd); }
 };
 
-// The name moved into files/ when `name` is taken: "report.2.pdf", "report.3.pdf", ...
-std::string candidate(const std::string& name, int n)
+// Creates the missing folders of dir, each with mode 0700; folders that exist keep the mode
+// their owner gave them.
+int makeMissing(const std::filesystem::path& dir)
 {
-    if (n == 1)
-        return name;
-    const std::size_t dot = name.rfind('.');
-    const std::string suffix = "." + std::to_string(n);
-    if (dot == std::string::npos || dot == 0)
-        return name + suffix;
-    return name.substr(0, dot) + suffix + name.substr(dot);
+    std::filesystem::path sofar;
+    for (const auto& piece : dir) {
+        sofar /= piece;
+        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return 0;
 }
 
-// One trash directory (with files/ and info/): reserve a name with its info record, then
-// rename the entry under that name.
+// Opens folder `name` of dirFd as a Trash folder: created with mode 0700 when missing, and
+// refused when it is a link (ELOOP), not a folder (ENOTDIR) or someone else's (EPERM).
+// flags: O_PATH, or O_RDONLY where the folder is written to and flushed.
+int openTrashFolder(int dirFd, const char* name, int flags, Fd& out)
+{
+    if (::mkdirat(dirFd, name, 0700) != 0 && errno != EEXIST)
+        return errno;
+    out.fd = ::openat(dirFd, name, flags | O_NOFOLLOW | O_CLOEXEC);
+    if (out.fd < 0)
+        return errno;
+    struct stat st;
+    if (::fstat(out.fd, &st) != 0)
+        return errno;
+    if (S_ISLNK(st.st_mode))
+        return ELOOP;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    if (st.st_uid != ::geteuid())
+        return EPERM;
+    return 0;
+}
+
+// `name`, shortened where needed so that it and `reserve` more bytes fit in one file name:
+// the end of the stem goes, the extension stays, and no UTF-8 sequence is cut in two.
+std::string fitting(const std::string& name, std::size_t reserve)
+{
+    constexpr std::size_t nameMax = 255;
+    if (name.size() + reserve <= nameMax)
+        return name;
+    std::string stem = name;
+    std::string ext;
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0 && name.size() - dot <= 32) {
+        stem = name.substr(0, dot);
+        ext = name.substr(dot);
+    }
+    std::size_t keep = nameMax > reserve + ext.size() ? nameMax - reserve - ext.size() : 0;
+    keep = std::min(keep, stem.size());
+    while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80)
+        --keep;
+    return stem.substr(0, keep) + ext;
+}
+
+// The name moved into files/ when `name` is taken: "report.2.pdf", "report.3.pdf", ...
+// A long name is shortened so that its record's name (".trashinfo" more) still fits.
+std::string candidate(const std::string& name, int n)
+{
+    const std::string suffix = n == 1 ? std::string() : "." + std::to_string(n);
+    const std::string base = fitting(name, suffix.size() + std::string_view(".trashinfo").size());
+    const std::size_t dot = base.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return base + suffix;
+    return base.substr(0, dot) + suffix + base.substr(dot);
+}
+
+// One trash directory (with files/ and info/): reserve a name with its info record, flushed
+// to disk, then rename the entry under that name. The folders are created when missing and
+// never changed when they exist.
 int trashInto(const std::filesystem::path& trash, int dirFd, const std::string& name,
               const std::string& pathForInfo)
 {
-    if (int e = makeDirs(trash / "files", std::filesystem::perms::owner_all))
+    if (int e = makeMissing(trash.parent_path()))
         return e;
-    if (int e = makeDirs(trash / "info", std::filesystem::perms::owner_all))
-        return e;
-    Fd files{::open((trash / "files").c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
-    Fd info{::open((trash / "info").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
-    if (files.fd < 0 || info.fd < 0)
+    Fd parent{::open(trash.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    if (parent.fd < 0)
         return errno;
+    Fd root, files, info;
+    if (int e = openTrashFolder(parent.fd, trash.filename().c_str(), O_PATH, root))
+        return e;
+    if (int e = openTrashFolder(root.fd, "files", O_PATH, files))
+        return e;
+    if (int e = openTrashFolder(root.fd, "info", O_RDONLY | O_DIRECTORY, info))
+        return e;
 
     const QByteArray record = "[Trash Info]\nPath="
         + QByteArray::fromStdString(pathForInfo).toPercentEncoding("/")
@@ -85,9 +140,19 @@ int trashInto(const std::filesystem::path& trash, int dirFd, const std::string& 
                 continue;
             return errno;
         }
-        const bool written = ::write(fd, record.constData(), std::size_t(record.size())) == record.size();
-        const int writeErr = errno;
+        // The record is on disk before the entry moves: a crash in between leaves a record
+        // without its entry (which emptying the Trash removes), never an entry without one.
+        bool written = ::write(fd, record.constData(), std::size_t(record.size())) == record.size();
+        int writeErr = errno;
+        if (written && ::fsync(fd) != 0) {
+            written = false;
+            writeErr = errno;
+        }
         ::close(fd);
+        if (written && ::fsync(info.fd) != 0 && errno != EINVAL) {
+            written = false;
+            writeErr = errno;
+        }
         if (!written) {
             ::unlinkat(info.fd, infoName.c_str(), 0);
             return writeErr ? writeErr : EIO;
@@ -139,21 +204,10 @@ int trashOnOwnFileSystem(int dirFd, const std::string& name, const std::filesyst
     // $topdir/.Trash set up by the administrator: a real folder with the sticky bit.
     struct stat st;
     const auto shared = top / ".Trash";
-    if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
-        const auto mine = shared / uid;
-        ::mkdir(mine.c_str(), 0700);
-        if (::lstat(mine.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
-            if (trashInto(mine, dirFd, name, rel) == 0)
-                return 0;
-    }
-    const auto own = top / (".Trash-" + uid);
-    if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
-        return errno;
-    if (::lstat(own.c_str(), &st) != 0)
-        return errno;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return EPERM;
-    return trashInto(own, dirFd, name, rel);
+    if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX))
+        if (trashInto(shared / uid, dirFd, name, rel) == 0)
+            return 0;
+    return trashInto(top / (".Trash-" + uid), dirFd, name, rel);
 }
 
 std::mutex gioMutex;
@@ -163,24 +217,23 @@ std::string gioOverride;
 
 int moveIntoFolder(int dirFd, const std::string& name, const std::filesystem::path& folder)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        return ec.value();
-    Fd to{::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
-    if (to.fd < 0)
+    if (int e = makeMissing(folder.parent_path()))
+        return e;
+    Fd parent{::open(folder.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    if (parent.fd < 0)
         return errno;
-    const std::string target =
-        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + "-" + name;
+    // Never through a link: whatever it points to is outside the folder asked for.
+    Fd to;
+    if (int e = openTrashFolder(parent.fd, folder.filename().c_str(), O_PATH, to))
+        return e;
+    const std::string uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    const std::string target = uuid + "-" + fitting(name, uuid.size() + 1);
     return renameNoReplace(dirFd, name, to.fd, target);
 }
 
 std::filesystem::path homeTrash()
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/')
-        return std::filesystem::path(xdg) / "Trash";
-    return userHome() / ".local/share/Trash";
+    return XdgBaseDirs::of(userHome()).data / "Trash";
 }
 
 int moveToTrash(int dirFd, const std::string& name, const std::filesystem::path& path,
@@ -193,11 +246,12 @@ int moveToTrash(int dirFd, const std::string& name, const std::filesystem::path&
     if (::fstat(dirFd, &parent) != 0)
         return errno;
     const dev_t dev = parent.st_dev;   // a rename works within the parent's file system
-    if (deviceOf(homeTrash) == dev) {
-        const int e = trashInto(homeTrash, dirFd, name, path.native());
-        if (e != EXDEV)
-            return e;   // EXDEV: a bind mount of the same device, try its own Trash
-    }
+    if (deviceOf(homeTrash) == dev)
+        return trashInto(homeTrash, dirFd, name, path.native());
+    // The home's own file system has no other Trash: reached through a bind mount, its top
+    // folder can lie anywhere outside the home.
+    if (deviceOf(userHome()) == dev)
+        return EXDEV;
     return trashOnOwnFileSystem(dirFd, name, path, dev);
 }
 

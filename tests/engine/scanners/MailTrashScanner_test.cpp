@@ -1,6 +1,8 @@
+#include "engine/Cleaner.h"
 #include "engine/HomeRoots.h"
 #include "engine/scanners/Scanners.h"
 #include "support/FakeHome.h"
+#include "support/ScopedEnv.h"
 #include "support/Outcomes.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,26 @@ TEST(MailScanner, OneItemPerAttachmentFolderLargestFirst)
     expectAllDeletedAndPreselected(c);
     EXPECT_EQ(ctx.bytes(), totalSize(o));
     expectRemovable(o, h.root());
+}
+
+// The scanner looks where the cleaner trashes to: $XDG_DATA_HOME/Trash when that is set.
+TEST(TrashScanner, FreedesktopTrashFollowsXdgDataHome)
+{
+    FakeHome h;
+    ScopedEnv env;
+    env.set("XDG_DATA_HOME", (h / "data").native());
+    HomeRoots::setStyleForTesting(Platform::HomeStyle::freedesktop);
+    h.file("data/Trash/files/report.pdf", 7000);
+    h.file("data/Trash/info/report.pdf.trashinfo", "[Trash Info]\nPath=/x/report.pdf\n");
+    h.file(".local/share/Trash/files/not-this-one", 10);
+    ScanContext ctx;
+    const auto o = Scanners::trash(ctx);
+    HomeRoots::setStyleForTesting(std::nullopt);
+    const auto* c = category(o, "trash");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(itemNames(c), QStringList{"report.pdf"});
+    EXPECT_EQ(item(c, "report.pdf")->paths,
+              (std::vector{h / "data/Trash/files/report.pdf", h / "data/Trash/info/report.pdf.trashinfo"}));
     EXPECT_FALSE(o.needsFullDiskAccess);
 }
 
@@ -70,7 +92,7 @@ TEST(TrashScanner, EntriesOfTheTrash)
     const auto o = Scanners::trash(ctx);
     ASSERT_EQ(categoryIds(o), QStringList{"trash"});
     const auto* c = category(o, "trash");
-    EXPECT_EQ(c->title, QString("Thùng rác trên máy Mac"));
+    EXPECT_EQ(c->title, QString("Thùng rác trên máy tính"));
     EXPECT_EQ(c->detail, QString("Các mục này sẽ bị xoá vĩnh viễn."));
     EXPECT_EQ(c->symbol, QString("trash.fill"));
     EXPECT_EQ(itemNames(c), (QStringList{"old report.pdf", "Folder", "empty.txt"}));
@@ -161,4 +183,40 @@ TEST(MailTrashScanners, CancelledScanGivesNothing)
     EXPECT_TRUE(Scanners::trash(ctx).categories.empty());
     EXPECT_TRUE(Scanners::mail(ctx).categories.empty());
     EXPECT_EQ(ctx.bytes(), 0);
+}
+
+// A move to the Trash cut short between writing the record and moving the entry leaves a
+// record without its entry (complete or empty): it is part of the Trash, and emptying the
+// Trash removes it while the file it names stays where it is.
+TEST(TrashScanner, RecordsWithoutTheirEntryArePartOfTheTrash)
+{
+    FakeHome h;
+    HomeRoots::setStyleForTesting(Platform::HomeStyle::freedesktop);
+    const auto inPlace = h.file("Documents/still-here.txt", 100);
+    h.file(".local/share/Trash/files/kept.txt", 5000);
+    h.file(".local/share/Trash/info/kept.txt.trashinfo", "[Trash Info]\nPath=/x/kept.txt\n");
+    const auto stray = h.file(".local/share/Trash/info/still-here.txt.trashinfo",
+                              "[Trash Info]\nPath=" + inPlace.native() + "\nDeletionDate=2026-01-01T00:00:00\n");
+    const auto empty = h.file(".local/share/Trash/info/cut.bin.trashinfo", "");
+    h.file(".local/share/Trash/info/not-a-record", 10);
+    ScanContext ctx;
+    const auto o = Scanners::trash(ctx);
+    HomeRoots::setStyleForTesting(std::nullopt);
+    const auto* c = category(o, "trash");
+    ASSERT_TRUE(c);
+    QStringList names = itemNames(c);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"cut.bin.trashinfo", "kept.txt", "still-here.txt.trashinfo"}));
+    ASSERT_TRUE(item(c, "still-here.txt.trashinfo"));
+    EXPECT_EQ(item(c, "still-here.txt.trashinfo")->paths, std::vector{stray});
+    EXPECT_EQ(item(c, "cut.bin.trashinfo")->paths, std::vector{empty});
+    expectRemovable(o, h.root());
+
+    std::vector<ScanItem> all(c->items.begin(), c->items.end());
+    ScanContext cleaning;
+    const auto r = Cleaner::clean(all, cleaning, false);
+    EXPECT_TRUE(r.failures.empty());
+    EXPECT_FALSE(std::filesystem::exists(stray));
+    EXPECT_FALSE(std::filesystem::exists(empty));
+    EXPECT_TRUE(std::filesystem::exists(inPlace));
 }
