@@ -2,11 +2,13 @@
 // The notice that a scan could not see everything for lack of Full Disk Access, the action
 // that opens the settings page for it, and the file system's icon of a path.
 
+#include <QIcon>
 #include <QWidget>
 
 #include <filesystem>
 
 class QLabel;
+class QPainter;
 
 namespace kelvra {
 
@@ -37,12 +39,17 @@ private:
     PillButton* button_;
 };
 
+// Draws the desktop's icon for the file at `path` into `rect` (asked for at every call).
+void paintFileIcon(QPainter& p, const QRect& rect, const std::filesystem::path& path);
+
 // The desktop's icon for the file at `path`, drawn at side × side; asked for again at
 // every paint.
 class FileIcon : public QWidget {
     Q_OBJECT
 public:
     FileIcon(std::filesystem::path path, qreal side, QWidget* parent = nullptr);
+    const std::filesystem::path& path() const { return path_; }
+    void setPath(std::filesystem::path path);
     QSize sizeHint() const override;
 
 protected:

@@ -1,5 +1,6 @@
 #include "ui/design/Buttons.h"
 
+#include "ui/design/Icons.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
@@ -266,10 +267,53 @@ void PillButton::setProminent(bool prominent)
     update();
 }
 
+void PillButton::setSymbol(const QString& symbol)
+{
+    symbol_ = symbol;
+    updateGeometry();
+    update();
+}
+
+// The symbol leads the text at the text's size, with a small gap.
+static constexpr qreal kSymbolGap = 5;
+
+QSize pillSize(const QString& text, const QString& symbol)
+{
+    const QFontMetricsF fm(Theme::font(13, QFont::Medium));
+    const qreal lead = symbol.isEmpty() ? 0 : fm.height() * 0.9 + kSymbolGap;
+    return {int(std::ceil(fm.horizontalAdvance(text) + lead + 28)), int(std::ceil(fm.height() + 12))};
+}
+
+void paintPill(QPainter& p, const QRectF& r, const QString& text, bool prominent, qreal opacity, const QString& symbol)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(p.opacity() * opacity);
+    const qreal rad = r.height() / 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(prominent ? QColor(Qt::white) : Theme::white(0.16));
+    p.drawRoundedRect(r, rad, rad);
+    const QColor ink = prominent ? Theme::black(0.8) : QColor(Qt::white);
+    const QFont font = Theme::font(13, QFont::Medium);
+    p.setPen(ink);
+    p.setFont(font);
+    if (symbol.isEmpty()) {
+        p.drawText(r, Qt::AlignCenter, text);
+    } else {
+        const QFontMetricsF fm(font);
+        const qreal side = fm.height() * 0.9;
+        const qreal width = side + kSymbolGap + fm.horizontalAdvance(text);
+        const qreal left = r.center().x() - width / 2;
+        Icons::paint(p, QRectF(left, r.top(), side, r.height()), symbol, side, ink);
+        p.setPen(ink);
+        p.drawText(QRectF(left + side + kSymbolGap, r.top(), width, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    p.restore();
+}
+
 QSize PillButton::sizeHint() const
 {
-    const QFontMetricsF fm(font());
-    return {int(std::ceil(fm.horizontalAdvance(text()) + 28)), int(std::ceil(fm.height() + 12))};
+    return pillSize(text(), symbol_);
 }
 
 qreal PillButton::drawOpacity() const
@@ -292,15 +336,10 @@ void PillButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(drawOpacity());
     const QRectF r = rect();
     const qreal rad = r.height() / 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(prominent_ ? QColor(Qt::white) : Theme::white(0.16));
-    p.drawRoundedRect(r, rad, rad);
-    p.setPen(prominent_ ? Theme::black(0.8) : QColor(Qt::white));
-    p.setFont(font());
-    p.drawText(r, Qt::AlignCenter, text());
+    paintPill(p, r, text(), prominent_, drawOpacity(), symbol_);
+    p.setOpacity(drawOpacity());
     if (Theme::showsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(r.adjusted(1, 1, -1, -1), rad - 1, rad - 1);

@@ -74,6 +74,9 @@ public:
     explicit PillButton(const QString& text, bool prominent = false, QWidget* parent = nullptr);
     bool prominent() const { return prominent_; }
     void setProminent(bool prominent);
+    // A symbol drawn before the text ("chevron.left"); none by default.
+    void setSymbol(const QString& symbol);
+    const QString& symbol() const { return symbol_; }
     // The opacity the button is drawn at in its current state.
     qreal drawOpacity() const;
 
@@ -86,7 +89,15 @@ protected:
 
 private:
     bool prominent_;
+    QString symbol_;
 };
+
+// The pill drawn by hand, for rows painted by item delegates: its size for a text (and an
+// optional leading symbol), and the pill itself at an opacity (0.4 disabled, 0.7 pressed).
+// PillButton draws itself with these.
+QSize pillSize(const QString& text, const QString& symbol = {});
+void paintPill(QPainter& p, const QRectF& rect, const QString& text, bool prominent, qreal opacity,
+               const QString& symbol = {});
 
 // A card: black at 0.2 in a 16-radius rounded rectangle with a faint top-lit outline.
 // Adds no padding; the caller lays out and pads its own content inside.

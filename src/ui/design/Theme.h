@@ -29,6 +29,9 @@ QFont font(qreal size, QFont::Weight weight = QFont::Normal);
 bool showsFocusRing(const QWidget* widget);
 void paintFocusRing(QPainter& p, const QPainterPath& shape);
 
+// A thin light scroll bar for lists on the dark backdrops (a style sheet for QScrollBar).
+QString scrollBarStyle();
+
 // The palette of the always-dark windows: the main window, and every menu (menu bar, tray
 // and context menus), which would otherwise pop up in the desktop's light colours.
 QPalette darkPalette();

@@ -1,7 +1,13 @@
 #include "ui/screens/ModuleScreens.h"
 
+#include "models/AppState.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
+#include "ui/screens/MaintenanceView.h"
+#include "ui/screens/OptimizationView.h"
+#include "ui/screens/ScanModuleView.h"
+#include "ui/screens/UninstallerView.h"
+#include "ui/screens/UpdaterView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,8 +16,26 @@ namespace kelvra {
 
 QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
 {
-    Q_UNUSED(app);
     switch (module) {
+    case ModuleID::maintenance:
+        return new MaintenanceView(*app.maintenance(), accent(module), parent);
+    case ModuleID::optimization:
+        return new OptimizationView(*app.optimization(), accent(module), {}, parent);
+    case ModuleID::uninstaller:
+        return new UninstallerView(*app.uninstaller(), accent(module), parent);
+    case ModuleID::updater:
+        return new UpdaterView(*app.updater(), {}, parent);
+    case ModuleID::junk:
+    case ModuleID::mail:
+    case ModuleID::trash:
+    case ModuleID::threats:
+    case ModuleID::privacy:
+    case ModuleID::extensions:
+    case ModuleID::large:
+    case ModuleID::duplicates:
+        if (ScanModel* model = app.model(module))
+            return new ScanModuleView(*model, parent);
+        return new ModulePlaceholder(module, parent);
     default:
         return new ModulePlaceholder(module, parent);
     }
