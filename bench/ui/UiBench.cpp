@@ -1,14 +1,17 @@
 // kelvra-ui-bench: measures the main window and renders pictures of it.
 //   startup        time from main() to the main window's first painted frame
 //   switch [N]     time to switch module and repaint the window, N rounds over all modules
-//   shots DIR      PNG pictures of the main window (a few modules, and every phase of the
-//                  junk, duplicates and large screens on a made-up home), the menu-bar panel
-//                  and the About window
+//   shots DIR      PNG pictures of the main window (a few modules, every phase of the junk,
+//                  duplicates and large screens on a made-up home, the shredder and the
+//                  space lens in their main states), the menu-bar panel and the About window
 //   results [N]    a results list of N items (10,000 by default): adapter build, each sort,
 //                  first paint and a scroll repaint
+//   lens PATH [N]  the space lens screen: the whole measure of PATH, then N openings of a
+//                  folder of 10,000 entries (listing, and layout with a synchronous paint)
 // One record a line, tab-separated. Exit status 0 on success, 2 on a wrong call.
 #include "engine/Env.h"
 #include "models/AppState.h"
+#include "models/LensModel.h"
 #include "ui/screens/ScanConfirmation.h"
 #include "ui/screens/ScanModuleView.h"
 #include "ui/screens/ScanResultLists.h"
@@ -18,8 +21,10 @@
 #include "ui/menubar/MenuBarExtra.h"
 #include "ui/screens/AboutWindow.h"
 #include "ui/screens/MainWindow.h"
+#include "ui/screens/LensView.h"
 #include "ui/screens/OnboardingView.h"
 #include "ui/screens/RootView.h"
+#include "ui/screens/ShredderView.h"
 #include "ui/screens/Windows.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/screens/IntroView.h"
@@ -40,6 +45,7 @@
 #include <QScrollBar>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -47,9 +53,12 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QCoroTimer>
-#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -68,7 +77,7 @@ QElapsedTimer sinceMain;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: kelvra-ui-bench startup | switch [ROUNDS] | shots DIR | results [N]\n");
+    std::fprintf(stderr, "usage: kelvra-ui-bench startup | switch [ROUNDS] | shots DIR | results [N] | lens PATH [ROUNDS]\n");
     return 2;
 }
 
@@ -146,6 +155,206 @@ int switching(int rounds)
         report("cold", first);
         report("warm", later);
     }
+    return 0;
+}
+
+// A file of `bytes` allocated bytes, reserved without writing them.
+bool allocatedFile(const std::filesystem::path& path, off_t bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const int rc = bytes > 0 ? ::posix_fallocate(fd, 0, bytes) : 0;
+    ::close(fd);
+    return rc == 0;
+}
+
+// Some folders and files with Vietnamese names for the pictures of the file tools.
+void pictureTree(const std::filesystem::path& home)
+{
+    const std::pair<const char*, off_t> files[] = {
+        {"Phim/Chuyến đi Đà Lạt.mp4", 2'400'000'000}, {"Phim/Sinh nhật bé Na.mov", 900'000'000},
+        {"Ảnh/Tết 2025/IMG_0001.heic", 180'000'000}, {"Ảnh/Tết 2025/IMG_0002.heic", 160'000'000},
+        {"Ảnh/Cưới/album.zip", 620'000'000}, {"Tài liệu/Báo cáo quý 3.pdf", 48'000'000},
+        {"Tài liệu/Hợp đồng thuê nhà.docx", 2'000'000}, {"Tài liệu/Luận văn/bản nháp.docx", 12'000'000},
+        {"Tải về/ubuntu-24.04-desktop.iso", 1'600'000'000}, {"Tải về/setup.deb", 95'000'000},
+        {"Nhạc/Trịnh Công Sơn/Diễm xưa.flac", 38'000'000}, {"Nhạc/Playlist.m3u", 8'000},
+        {"Dự án/website/node_modules/pkg/index.js", 310'000'000}, {"Dự án/website/README.md", 4'000},
+        {"ghi chú.txt", 12'000}, {"bảng tính.xlsx", 3'400'000},
+    };
+    for (const auto& [rel, bytes] : files)
+        allocatedFile(home / rel, bytes / 5);   // a fifth: the pictures need no gigabytes of disk
+}
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+QString saveShot(QWidget* w, const QString& dir, const QString& name)
+{
+    const QString file = dir + QStringLiteral("/") + name + QStringLiteral(".png");
+    w->grab().save(file);
+    std::printf("shot\t%s\n", qPrintable(file));
+    return file;
+}
+
+// The file tools in their main states, on files made under the test home.
+int fileToolShots(AppState& app, MainWindow* main, const QString& out)
+{
+    if (!Env::isTestMode())
+        return 0;   // never writes into a real home
+    const std::filesystem::path home = Env::home();
+    pictureTree(home);
+
+    app.setSelection(ModuleID::lens);
+    QTest::qWait(50);
+    saveShot(main, out, QStringLiteral("main-lens"));
+    QCoro::waitFor(app.lens()->scan());
+    QTest::qWait(50);
+    saveShot(main, out, QStringLiteral("main-lens-map"));
+    auto* lens = qobject_cast<LensView*>(main->root()->screen());
+    for (const LensNode& n : app.lens()->nodes())
+        if (n.url.filename() == "Ảnh") {
+            QCoro::waitFor(app.lens()->open(n));
+            break;
+        }
+    if (lens && !app.lens()->nodes().empty())
+        lens->setHovered(app.lens()->nodes().front().id());
+    QTest::qWait(50);
+    saveShot(main, out, QStringLiteral("main-lens-folder"));
+    if (lens && !app.lens()->nodes().empty()) {
+        lens->confirmTrash(app.lens()->nodes().front());
+        QTest::qWait(100);
+        if (lens->confirmation())
+            saveShot(lens->confirmation(), out, QStringLiteral("lens-confirm"));
+        if (lens->confirmation())
+            lens->confirmation()->reject();
+    }
+
+    app.setSelection(ModuleID::shredder);
+    QTest::qWait(50);
+    auto* shredder = qobject_cast<ShredderView*>(main->root()->screen());
+    if (!shredder)
+        return 1;
+    // One entry outside the test home, which the cleaner refuses, for the report's failure list.
+    QTemporaryDir outside;
+    const std::filesystem::path refused = std::filesystem::path(outside.path().toStdString()) / "hệ thống.cfg";
+    allocatedFile(refused, 4096);
+    QList<QUrl> urls;
+    for (const char* rel : {"Tải về/ubuntu-24.04-desktop.iso", "Dự án/website", "Tài liệu/Hợp đồng thuê nhà.docx",
+                            "ghi chú.txt"})
+        urls << QUrl::fromLocalFile(QString::fromStdString((home / rel).native()));
+    urls << QUrl::fromLocalFile(QString::fromStdString(refused.native()));
+    shredder->add(urls);
+    if (!QTest::qWaitFor([&] { return shredder->measuring() == 0 && shredder->items().size() == 5; }, 10000))
+        return 1;
+    QTest::qWait(50);
+    saveShot(main, out, QStringLiteral("main-shredder-list"));
+    shredder->confirm();
+    QTest::qWait(100);
+    if (shredder->confirmation()) {
+        saveShot(shredder->confirmation(), out, QStringLiteral("shredder-confirm"));
+        shredder->confirmation()->reject();
+    }
+    shredder->shred();
+    if (!QTest::qWaitFor([&] { return shredder->report().has_value(); }, 20000))
+        return 1;
+    QTest::qWait(50);
+    saveShot(main, out, QStringLiteral("main-shredder-done"));
+
+    // The pictures of the other modules see the home as it was.
+    app.lens()->cancel();
+    app.lens()->setTrail({});
+    app.lens()->setNodes({});
+    for (const char* top : {"Phim", "Ảnh", "Tài liệu", "Tải về", "Nhạc", "Dự án", "ghi chú.txt", "bảng tính.xlsx"})
+        std::filesystem::remove_all(home / top);
+    return 0;
+}
+
+// The lens screen of the real main window over a real folder: the whole measure, then
+// opening a folder of 10,000 entries again and again. "whole" is the click to the painted
+// frame (the listing runs on the thread pool meanwhile); "screen" is the main thread's share
+// once the listing has landed: the old entries dropped, list and map laid out for the new
+// ones and the window painted at once.
+int lensBench(const char* path, int rounds)
+{
+    Motion::setEnabled(false);
+    Theme::ensureFonts();
+    AppState app;
+    Windows windows(app);
+    auto* main = static_cast<MainWindow*>(windows.open(QStringLiteral("main")));
+    if (!QTest::qWaitForWindowExposed(main))
+        return 1;
+    app.setSelection(ModuleID::lens);
+    LensModel& model = *app.lens();
+    QTest::qWait(100);
+
+    // The screen's whole measure (press "Quét" to the map painted) against the bare index
+    // scan that kelvra-bench index runs, taken in turns so both see the same machine.
+    QElapsedTimer t;
+    std::vector<double> bare, measure;
+    for (int k = 0; k < 5; ++k) {
+        t.start();
+        LensIndex index;
+        ScanContext c;
+        index.scan(path, c);
+        bare.push_back(msSince(t));
+
+        model.setRoot(std::filesystem::path(path));
+        t.restart();
+        QCoro::waitFor(model.scan());
+        main->repaint();
+        measure.push_back(msSince(t));
+        model.cancel();
+    }
+    auto report = [](const char* what, std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        std::printf("%s\tmedian %.2f\tmin %.2f\tmax %.2f\tcount %zu\n", what, ms[ms.size() / 2], ms.front(),
+                    ms.back(), ms.size());
+    };
+    std::printf("root\t%s\n", path);
+    report("lens-measure-ms", measure);
+    report("index-scan-ms", bare);
+    if (rounds == 0)
+        return 0;
+
+    QTemporaryDir tmp;
+    const std::filesystem::path root = tmp.path().toStdString();
+    for (int i = 0; i < 10'000; ++i)
+        allocatedFile(root / "many" / ("file-" + std::to_string(i)), off_t((i % 97 + 1) * 4096));
+    model.setRoot(root);
+    QCoro::waitFor(model.scan());
+    if (model.nodes().empty())
+        return 1;
+    const LensNode many = model.nodes().front();
+    std::vector<double> listing, screen, whole, still;
+    for (int r = 0; r < rounds; ++r) {
+        model.setTrail({root});
+        QCoro::waitFor(model.load());
+        main->repaint();
+        QCoreApplication::processEvents();
+        t.restart();
+        QCoro::waitFor(model.open(many));
+        main->repaint();
+        whole.push_back(msSince(t));
+
+        auto nodes = model.nodes();
+        t.restart();
+        model.setNodes(std::move(nodes));
+        main->repaint();
+        screen.push_back(msSince(t));
+
+        t.restart();
+        main->repaint();   // the same frame again: what the window costs without the lens's work
+        still.push_back(msSince(t));
+
+        t.restart();
+        (void)model.index()->children(many.url);
+        listing.push_back(msSince(t));
+    }
+    report("lens-open-10000-whole-ms", whole);
+    report("lens-open-10000-listing-ms", listing);
+    report("lens-open-10000-screen-ms", screen);
+    report("lens-repaint-unchanged-ms", still);
     return 0;
 }
 
@@ -544,6 +753,9 @@ int shots(const char* dir)
         main->grab().save(file);
         std::printf("shot\t%s\n", qPrintable(file));
     }
+    if (int rc = fileToolShots(app, main, out))
+        return rc;
+    app.setSelection(ModuleID::smart);
     // The four weights of the one font, as the screens use them.
     {
         QWidget sheet;
@@ -725,5 +937,7 @@ int main(int argc, char** argv)
         return shots(argv[2]);
     if (!std::strcmp(argv[1], "results"))
         return resultsList(argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000);
+    if (!std::strcmp(argv[1], "lens") && argc > 2)
+        return lensBench(argv[2], argc > 3 ? std::max(0, std::atoi(argv[3])) : 20);
     return usage();
 }

@@ -240,3 +240,30 @@ TEST_F(UninstallerViewTest, WhatTheDialogNamedIsWhatGoesEvenIfLeftoversArriveLat
     EXPECT_TRUE(fs::exists(prefs));
     EXPECT_TRUE(fs::exists(cache));
 }
+
+TEST_F(UninstallerViewTest, AFlatpakApplicationsConfirmationSaysOnlyItsLeftoversGoToTheTrash)
+{
+    auto s = services();
+    InstalledApp flat;
+    flat.url = home.dir("flatpak/app/org.example.Notes");
+    flat.name = QStringLiteral("Notes");
+    flat.bundleID = QStringLiteral("org.example.Notes");
+    flat.flatpakInstallation = QStringLiteral("user");
+    s.inventory = [flat] { return std::vector<InstalledApp>{flat}; };
+    const ScanItem data = leftover(home.file(".var/app/org.example.Notes/config/a", 10), QStringLiteral("org.example.Notes"), 10);
+    s.leftovers = [data](const InstalledApp&, const std::vector<InstalledApp>&) { return std::vector<ScanItem>{data}; };
+    s.flatpakUninstall = [](const InstalledApp&) { ADD_FAILURE() << "nothing is confirmed"; return Shell::Result{1, {}}; };
+    UninstallerModel model(s);
+    UninstallerView view(model, Qt::magenta);
+    view.resize(1100, 700);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return !model.loading() && model.apps().size() == 1; }));
+    clickRow(view.appList(), 0);
+    ASSERT_TRUE(waitUntil([&] { return model.leftovers().size() == 1; }));
+    view.uninstallButton()->click();
+    ASSERT_NE(view.confirmation(), nullptr);
+    EXPECT_EQ(view.confirmation()->informativeText(),
+              QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; 1 mục liên quan vào Thùng rác.\n\n• org.example.Notes"));
+    buttonTitled(view.confirmation(), QStringLiteral("Huỷ"))->click();
+    EXPECT_FALSE(model.busy());
+}

@@ -92,13 +92,11 @@ bool RowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOp
 bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                             const QModelIndex& index)
 {
+    // A part with a tip of its own shows it; elsewhere the row's tooltip, if it has one.
     if (event->type() == QEvent::ToolTip)
         for (const Spot& s : spots(option.rect, index))
-            if (s.rect.contains(event->pos())) {
-                if (s.tip.isEmpty())
-                    QToolTip::hideText();
-                else
-                    QToolTip::showText(event->globalPos(), s.tip, view->viewport(), s.rect);
+            if (s.rect.contains(event->pos()) && !s.tip.isEmpty()) {
+                QToolTip::showText(event->globalPos(), s.tip, view->viewport(), s.rect);
                 return true;
             }
     return QStyledItemDelegate::helpEvent(event, view, option, index);

@@ -3,9 +3,11 @@
 #include "models/AppState.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
+#include "ui/screens/LensView.h"
 #include "ui/screens/MaintenanceView.h"
 #include "ui/screens/OptimizationView.h"
 #include "ui/screens/ScanModuleView.h"
+#include "ui/screens/ShredderView.h"
 #include "ui/screens/UninstallerView.h"
 #include "ui/screens/UpdaterView.h"
 
@@ -17,6 +19,10 @@ namespace kelvra {
 QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
 {
     switch (module) {
+    case ModuleID::lens:
+        return new LensView(*app.lens(), module, parent);
+    case ModuleID::shredder:
+        return new ShredderView(parent);
     case ModuleID::maintenance:
         return new MaintenanceView(*app.maintenance(), accent(module), parent);
     case ModuleID::optimization:

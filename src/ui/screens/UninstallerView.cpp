@@ -499,7 +499,10 @@ void UninstallerView::confirm()
     // What the dialog names is what goes: leftovers found after it opened are not added.
     const InstalledApp app = *model_.current();
     const std::vector<ScanItem> chosen = model_.chosen();
-    QStringList names{QStringLiteral("• ") + app.name};
+    // A Flatpak application is removed by Flatpak itself: only its leftovers go to the Trash.
+    QStringList names;
+    if (!app.isFlatpak())
+        names << QStringLiteral("• ") + app.name;
     for (size_t i = 0; i < chosen.size() && i < kMostNamed; ++i)
         names << QStringLiteral("• ") + chosen[i].name;
     if (chosen.size() > kMostNamed)
@@ -510,9 +513,10 @@ void UninstallerView::confirm()
     box->setWindowTitle(QStringLiteral("Gỡ %1?").arg(app.name));
     box->setTextFormat(Qt::PlainText);
     box->setText(QStringLiteral("Gỡ %1?").arg(app.name));
-    box->setInformativeText(QStringLiteral("Ứng dụng sẽ được đóng, rồi vào Thùng rác cùng %1 mục liên quan.")
-                                .arg(qint64(chosen.size()))
-                            + QStringLiteral("\n\n") + names.join(u'\n'));
+    const QString message = app.isFlatpak()
+        ? QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; %1 mục liên quan vào Thùng rác.").arg(qint64(chosen.size()))
+        : QStringLiteral("Ứng dụng sẽ được đóng, rồi vào Thùng rác cùng %1 mục liên quan.").arg(qint64(chosen.size()));
+    box->setInformativeText(names.isEmpty() ? message : message + QStringLiteral("\n\n") + names.join(u'\n'));
     QPushButton* go = box->addButton(QStringLiteral("Chuyển vào Thùng rác"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box->addButton(QStringLiteral("Huỷ"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
