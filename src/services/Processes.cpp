@@ -1,9 +1,10 @@
 #include "services/Processes.h"
 
+#include "engine/FS.h"
+
 #include "platform/RunningApplications.h"
 
 #include <QCoroFuture>
-#include <QFile>
 #include <QtConcurrent>
 
 #include <unistd.h>
@@ -134,7 +135,7 @@ QCoro::Task<std::vector<HeavyApp>> heavy(Runner run)
         r.pid = std::int32_t(app.pid);
         r.name = app.localizedName.value_or(QString());
         if (!app.executable.empty())
-            r.path = QFile::decodeName(QByteArray::fromStdString(app.executable.native()));
+            r.path = displayText(app.executable);
         r.bundleIdentifier = app.bundleIdentifier;
         running.push_back(std::move(r));
     }
