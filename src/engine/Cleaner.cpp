@@ -52,14 +52,14 @@ Parent openParent(const std::filesystem::path& judged)
         p.error = EINVAL;   // the guard refuses it
         return p;
     }
-    p.dir = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    p.dir = Fd(Platform::holdFolder(AT_FDCWD, "/"));
     if (p.dir.fd < 0) {
         p.error = errno;
         return p;
     }
     for (const auto& comp : judged.parent_path().relative_path()) {
-        // O_PATH: folders we may only pass through (mode 711) can still be held.
-        Fd next(::openat(p.dir.fd, comp.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        // Held, not opened for reading: folders we may only pass through (mode 711) count.
+        Fd next(Platform::holdFolder(p.dir.fd, comp.c_str()));
         if (next.fd < 0) {
             p.error = errno;
             return p;

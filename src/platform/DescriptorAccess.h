@@ -13,6 +13,11 @@ namespace kelvra::Platform {
 // The caller owns the result.
 int openChildFolder(int dirFd, const char* name);
 
+// Holds the folder `name` inside dirFd (AT_FDCWD with an absolute name for a start) only to
+// reach what lies below it, so a folder that may be passed through but not read (mode 711)
+// can be held too. Never through a symbolic link; -1 with errno otherwise. The caller owns it.
+int holdFolder(int dirFd, const char* name);
+
 // A path that names the entry `name` of the open folder dirFd by its descriptor (through
 // /proc); empty where the system offers no such path.
 std::filesystem::path pathThroughDescriptor(int dirFd, const std::string& name);

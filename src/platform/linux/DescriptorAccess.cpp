@@ -20,6 +20,11 @@ int openChildFolder(int dirFd, const char* name)
     return fd;
 }
 
+int holdFolder(int dirFd, const char* name)
+{
+    return ::openat(dirFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 std::filesystem::path pathThroughDescriptor(int dirFd, const std::string& name)
 {
     static const bool haveProc = ::access("/proc/self/fd", X_OK) == 0;
