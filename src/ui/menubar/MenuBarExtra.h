@@ -4,6 +4,7 @@
 // its last window closes. The panel's dashboard rows come with their own screens.
 
 #include "models/ModuleID.h"
+#include "ui/menubar/MenuBarPanel.h"
 
 #include <QIcon>
 #include <QObject>
@@ -21,29 +22,6 @@ class Windows;
 // The icon: LogoGlyph at 15 logical pixels rendered at scale 2 (30 × 30), in white; an empty
 // icon when rendering fails. Built once.
 const QIcon& menuIcon();
-
-// The panel shown below the icon: 340 wide on the smart backdrop, header with the mark,
-// "Kelvra" and "Mở ứng dụng", footer with "Giới thiệu" and "Thoát".
-class MenuBarPanel : public QWidget {
-    Q_OBJECT
-public:
-    MenuBarPanel(AppState& app, Windows& windows, QWidget* parent = nullptr);
-
-    // Selects the module when it differs, then opens and activates the main window.
-    void openModule(ModuleID module);
-    // What the open-at-login switch shows: the login item's state when the panel was made.
-    bool atLogin() const { return atLogin_; }
-    bool loginError() const { return loginError_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    AppState& app_;
-    Windows& windows_;
-    bool atLogin_;
-    bool loginError_ = false;
-};
 
 class MenuBarExtra : public QObject {
     Q_OBJECT
