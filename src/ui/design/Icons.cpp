@@ -54,6 +54,9 @@ const QHash<QString, char32_t>& table()
         // Machine
         {"internaldrive.fill", 0xe1db},            // storage
         {"memorychip.fill", 0xe322},               // memory
+        {"gauge.with.dots.needle.67percent", 0xe9e4},   // speed
+        {"battery.100percent.bolt", 0xe1a3},       // battery_charging_full
+        {"battery.75percent", 0xe1a5},             // battery_std
         {"cpu.fill", 0xe30d},                      // developer_board
         {"battery.100percent.bolt", 0xe1a3},       // battery_charging_full
         {"battery.75percent", 0xebd4},             // battery_5_bar

@@ -4,6 +4,7 @@
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
 #include "ui/screens/ScanModuleView.h"
+#include "ui/screens/SmartView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,6 +14,8 @@ namespace kelvra {
 QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
 {
     switch (module) {
+    case ModuleID::smart:
+        return new SmartView(app, parent);
     case ModuleID::junk:
     case ModuleID::mail:
     case ModuleID::trash:
