@@ -11,6 +11,10 @@
 #include "ui/screens/AboutWindow.h"
 #include "ui/screens/MainWindow.h"
 #include "ui/screens/RootView.h"
+#include "ui/screens/SmartView.h"
+#include "engine/Env.h"
+
+#include <fstream>
 #include "ui/screens/Windows.h"
 
 #include <QApplication>
@@ -132,6 +136,24 @@ int shots(const char* dir)
         const QString file = out + QStringLiteral("/main-%1.png").arg(toString(m));
         main->grab().save(file);
         std::printf("shot\t%s\n", qPrintable(file));
+    }
+    if (Env::isTestMode()) {
+        // The smart scan's results and report on a few files of junk in the throw-away home.
+        const auto caches = Env::home() / "Library/Caches/com.example.editor";
+        std::filesystem::create_directories(caches);
+        std::ofstream(caches / "blob.bin") << std::string(3'000'000, 'x');
+        std::filesystem::create_directories(Env::home() / "Library/Logs");
+        std::ofstream(Env::home() / "Library/Logs/editor.log") << std::string(400'000, 'x');
+        app.setSelection(ModuleID::smart);
+        QTest::qWait(50);
+        if (auto* smart = main->findChild<SmartView*>()) {
+            smart->start();
+            QTest::qWaitFor([&] { return smart->phase() == ScanModel::Phase::results; }, 20000);
+            QTest::qWait(100);
+            const QString file = out + QStringLiteral("/main-smart-results.png");
+            main->grab().save(file);
+            std::printf("shot\t%s\n", qPrintable(file));
+        }
     }
     {
         MenuBarPanel panel(app, windows);

@@ -16,8 +16,8 @@ constexpr qreal kGap = 8;
 
 QFont valueFont(qreal size)
 {
+    // Noto Sans draws its digits tabular by default.
     QFont f = Theme::font(size, QFont::Bold);
-    f.setFeature("tnum", 1);   // digits of equal width
     return f;
 }
 } // namespace

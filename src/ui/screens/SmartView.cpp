@@ -72,7 +72,7 @@ SmartView::SmartView(AppState& app, QWidget* parent) : QWidget(parent), app_(app
     // The progress screens follow the junk model's context; the clean ends with its phase.
     connect(&junk(), &ScanModel::contextChanged, this, [this] {
         if (phase_ == Phase::scanning || phase_ == Phase::cleaning)
-            show(phase_);
+            showPhase(phase_);
     });
     connect(&junk(), &ScanModel::phaseChanged, this, [this] {
         if (phase_ == Phase::cleaning && junk().phase() != Phase::cleaning)
@@ -80,7 +80,7 @@ SmartView::SmartView(AppState& app, QWidget* parent) : QWidget(parent), app_(app
     });
     connect(&app_, &AppState::scanOnAppearChanged, this, &SmartView::watchAutoStart);
 
-    show(Phase::idle);
+    showPhase(Phase::idle);
     watchAutoStart();
 }
 
@@ -120,10 +120,10 @@ void SmartView::setPhase(Phase phase)
 {
     if (phase == phase_)
         return;
-    show(phase);
+    showPhase(phase);
 }
 
-void SmartView::show(Phase phase)
+void SmartView::showPhase(Phase phase)
 {
     phase_ = phase;
     headline_ = nullptr;
@@ -237,7 +237,7 @@ QWidget* SmartView::buildResults()
     protection_ = new SmartCard(QStringLiteral("Bảo vệ"), ModuleID::threats, page);
     speed_ = new SmartCard(QStringLiteral("Tốc độ"), ModuleID::optimization, page);
     for (SmartCard* c : {cleanup_, protection_, speed_}) {
-        cards->addWidget(c, 1);
+        cards->addWidget(c);
         connect(c, &QAbstractButton::clicked, this, [this, m = c->module()] {
             if (app_.selection() != m)
                 app_.setSelection(m);

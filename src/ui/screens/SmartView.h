@@ -58,7 +58,7 @@ private:
     ScanModel& junk() const;
     ScanModel& threats() const;
     void setPhase(Phase phase);
-    void show(Phase phase);
+    void showPhase(Phase phase);
     QWidget* buildResults();
     void updateResults();
     void askToClean();
