@@ -7,9 +7,11 @@
 #include "models/AppState.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
+#include "ui/design/Buttons.h"
 #include "ui/menubar/MenuBarExtra.h"
 #include "ui/screens/AboutWindow.h"
 #include "ui/screens/MainWindow.h"
+#include "ui/screens/OnboardingView.h"
 #include "ui/screens/RootView.h"
 #include "ui/screens/SmartView.h"
 #include "engine/Env.h"
@@ -21,6 +23,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -155,6 +161,46 @@ int shots(const char* dir)
             std::printf("shot\t%s\n", qPrintable(file));
         }
     }
+    // The four weights of the one font, as the screens use them.
+    {
+        QWidget sheet;
+        sheet.setAttribute(Qt::WA_StyledBackground);
+        sheet.setStyleSheet(QStringLiteral("background: #201d30; color: white;"));
+        auto* column = new QVBoxLayout(&sheet);
+        column->setContentsMargins(16, 12, 16, 12);
+        const struct { QFont::Weight weight; const char* text; } lines[] = {
+            {QFont::Normal, "Thường (Regular): Rác hệ thống, Tệp đính kèm Mail"},
+            {QFont::Medium, "Vừa (Medium): Dọn dẹp · Bảo vệ · Còn trống 77,18 GB"},
+            {QFont::DemiBold, "Đậm vừa (SemiBold): Quét thông minh · Chế độ thử"},
+            {QFont::Bold, "Đậm (Bold): Kelvra · Quét thông minh"},
+        };
+        for (const auto& l : lines) {
+            auto* label = new QLabel(QString::fromUtf8(l.text), &sheet);
+            label->setFont(Theme::font(15, l.weight));
+            column->addWidget(label);
+        }
+        sheet.show();
+        if (!QTest::qWaitForWindowExposed(&sheet))
+            return 1;
+        const QString file = out + QStringLiteral("/font-weights.png");
+        sheet.grab().save(file);
+        std::printf("shot\t%s\n", qPrintable(file));
+    }
+    // The menus in the window's dark look: the menu bar's first menu and the tray's menu.
+    auto shotMenu = [&](QMenu* menu, QPoint at, const char* name) {
+        menu->popup(at);
+        QTest::qWait(100);
+        const QString file = out + QStringLiteral("/%1.png").arg(QLatin1String(name));
+        menu->grab().save(file);
+        menu->hide();
+        std::printf("shot\t%s\n", qPrintable(file));
+    };
+    shotMenu(main->menuBar()->actions().first()->menu(), main->mapToGlobal(QPoint(0, main->menuBar()->height())),
+             "menu-app");
+    {
+        MenuBarExtra extra(app, windows, [] { return false; });
+        shotMenu(extra.menu(), QPoint(900, 40), "menu-tray");
+    }
     {
         MenuBarPanel panel(app, windows);
         panel.show();
@@ -163,6 +209,22 @@ int shots(const char* dir)
         const QString file = out + QStringLiteral("/menubar-panel.png");
         panel.grab().save(file);
         std::printf("shot\t%s\n", qPrintable(file));
+    }
+    {
+        // Every page of the first-run guide, at the main window's content size.
+        OnboardingView guide([](bool) {});
+        guide.resize(1120, 720);
+        guide.show();
+        if (!QTest::qWaitForWindowExposed(&guide))
+            return 1;
+        for (int step = 0; step < OnboardingView::count; ++step) {
+            QTest::qWait(50);
+            const QString file = out + QStringLiteral("/guide-%1.png").arg(step + 1);
+            guide.grab().save(file);
+            std::printf("shot\t%s\n", qPrintable(file));
+            if (step + 1 < OnboardingView::count)
+                guide.primaryButton()->click();
+        }
     }
     QWidget* about = windows.open(QStringLiteral("about"));
     if (!QTest::qWaitForWindowExposed(about))

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 class QPainter;
@@ -30,6 +31,12 @@ void paintFocusRing(QPainter& p, const QPainterPath& shape);
 
 // A thin light scroll bar for lists on the dark backdrops (a style sheet for QScrollBar).
 QString scrollBarStyle();
+
+// The palette of the always-dark windows: the main window, and every menu (menu bar, tray
+// and context menus), which would otherwise pop up in the desktop's light colours.
+QPalette darkPalette();
+// Makes every QMenu of the application use darkPalette(). Safe to call again.
+void ensureDarkMenus();
 
 // Registers the icon font (once) and makes Noto Sans the application font. Safe to call
 // again; the QApplication must exist.
