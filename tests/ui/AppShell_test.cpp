@@ -1,7 +1,13 @@
 // The application shell as a desktop program: keys in every window, the About window's
 // frame, Return on a sidebar row, dark menus, the tray that comes and goes, and the icons
-// that must read at small sizes.
+// that must read at small sizes, the font weights, the login item and the quiet logging.
+#include "engine/Log.h"
 #include "models/AppState.h"
+#include "models/Log.h"
+#include "platform/Desktop.h"
+#include "platform/Log.h"
+#include "services/Log.h"
+#include "ui/Log.h"
 #include "ui/design/Icons.h"
 #include "ui/design/Theme.h"
 #include "ui/menubar/MenuBarExtra.h"
@@ -15,6 +21,7 @@
 #include "UiTest.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainterPath>
@@ -202,4 +209,35 @@ TEST_F(AppShell, MediumAndSemiBoldHaveTheirOwnFaces)
         EXPECT_EQ(info.styleName(), QLatin1String(c.style)) << c.style;
         EXPECT_EQ(info.weight(), c.weight) << c.style;
     }
+}
+
+TEST_F(AppShell, OneQuietLoggingCategoryPerLayer)
+{
+    const QLoggingCategory* categories[] = {&lcPlatform(), &lcEngine(), &lcServices(), &lcModels(), &lcUi()};
+    QStringList names;
+    for (const QLoggingCategory* c : categories) {
+        names << QString::fromLatin1(c->categoryName());
+        // Nothing on the terminal unless QT_LOGGING_RULES asks for it.
+        EXPECT_FALSE(c->isWarningEnabled()) << c->categoryName();
+        EXPECT_FALSE(c->isDebugEnabled()) << c->categoryName();
+    }
+    EXPECT_EQ(names, (QStringList{"kelvra.platform", "kelvra.engine", "kelvra.services", "kelvra.models", "kelvra.ui"}));
+}
+
+TEST_F(AppShell, TheLoginItemStartsThisBinaryByItsAbsolutePath)
+{
+    QTemporaryDir config;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    ASSERT_TRUE(Platform::setLoginItemEnabled(true));
+    QFile entry(QFile::decodeName(Platform::loginItemPath().c_str()));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    const QString program = QCoreApplication::applicationFilePath();
+    EXPECT_TRUE(program.startsWith(u'/'));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"") + program + QStringLiteral("\"\n"))) << text.toStdString();
+    if (before.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", before);
 }

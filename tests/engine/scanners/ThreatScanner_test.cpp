@@ -3,6 +3,7 @@
 #include "engine/scanners/ThreatRules.h"
 #include "platform/CodeSignature.h"
 #include "support/FakeHome.h"
+#include "support/Outcomes.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -146,10 +147,11 @@ TEST(ThreatRules, RulesInOrder)
 
 TEST(ThreatRules, UnreadableProgramFolderIsNotMissing)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not apply to root";
-    // Another user's process root: the existence test is refused, not answered.
-    EXPECT_EQ(reason(launch("/proc/1/root/nonexistent-kelvra"), "a"), "-");
+    // Another user's process root: the existence test is refused, not answered. Run
+    // without the administrator's rights, for which permissions do not apply.
+    const int refused = kelvra::test::withoutPrivileges(
+        [] { return reason(launch("/proc/1/root/nonexistent-kelvra"), "a") == "-" ? 0 : 1; });
+    EXPECT_EQ(refused, 0);
 }
 
 TEST(Threats, LaunchAgentsAndSupportFolders)
