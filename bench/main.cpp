@@ -2,9 +2,11 @@
 // compared with other tools on the same folders. Plain text, one record a line, tab-separated,
 // paths written as their raw bytes.
 #include "engine/FS.h"
+#include "engine/HomeRoots.h"
 #include "engine/scanners/Scanners.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -55,6 +57,10 @@ int scan(int argc, char** argv)
         std::fprintf(stderr, "kelvra-bench: no scanner for module '%s'\n", argv[2]);
         return 2;
     }
+    // A test home is bundle-styled; KELVRA_BENCH_HOME_STYLE=freedesktop reads it as a Linux
+    // home instead (with XDG_* pointing into it), to compare the scanners on both layouts.
+    if (const char* style = std::getenv("KELVRA_BENCH_HOME_STYLE"); style && std::strcmp(style, "freedesktop") == 0)
+        HomeRoots::setStyleForTesting(Platform::HomeStyle::freedesktop);
     ScanContext ctx;
     const ScanOutcome outcome = it->second(ctx);
     for (const auto& category : outcome.categories) {

@@ -13,12 +13,20 @@
 #include "ui/screens/MainWindow.h"
 #include "ui/screens/OnboardingView.h"
 #include "ui/screens/RootView.h"
+#include "ui/screens/SmartView.h"
+#include "engine/Env.h"
+
+#include <fstream>
 #include "ui/screens/Windows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -134,6 +142,64 @@ int shots(const char* dir)
         const QString file = out + QStringLiteral("/main-%1.png").arg(toString(m));
         main->grab().save(file);
         std::printf("shot\t%s\n", qPrintable(file));
+    }
+    if (Env::isTestMode()) {
+        // The smart scan's results and report on a few files of junk in the throw-away home.
+        const auto caches = Env::home() / "Library/Caches/com.example.editor";
+        std::filesystem::create_directories(caches);
+        std::ofstream(caches / "blob.bin") << std::string(3'000'000, 'x');
+        std::filesystem::create_directories(Env::home() / "Library/Logs");
+        std::ofstream(Env::home() / "Library/Logs/editor.log") << std::string(400'000, 'x');
+        app.setSelection(ModuleID::smart);
+        QTest::qWait(50);
+        if (auto* smart = main->findChild<SmartView*>()) {
+            smart->start();
+            QTest::qWaitFor([&] { return smart->phase() == ScanModel::Phase::results; }, 20000);
+            QTest::qWait(100);
+            const QString file = out + QStringLiteral("/main-smart-results.png");
+            main->grab().save(file);
+            std::printf("shot\t%s\n", qPrintable(file));
+        }
+    }
+    // The four weights of the one font, as the screens use them.
+    {
+        QWidget sheet;
+        sheet.setAttribute(Qt::WA_StyledBackground);
+        sheet.setStyleSheet(QStringLiteral("background: #201d30; color: white;"));
+        auto* column = new QVBoxLayout(&sheet);
+        column->setContentsMargins(16, 12, 16, 12);
+        const struct { QFont::Weight weight; const char* text; } lines[] = {
+            {QFont::Normal, "Thường (Regular): Rác hệ thống, Tệp đính kèm Mail"},
+            {QFont::Medium, "Vừa (Medium): Dọn dẹp · Bảo vệ · Còn trống 77,18 GB"},
+            {QFont::DemiBold, "Đậm vừa (SemiBold): Quét thông minh · Chế độ thử"},
+            {QFont::Bold, "Đậm (Bold): Kelvra · Quét thông minh"},
+        };
+        for (const auto& l : lines) {
+            auto* label = new QLabel(QString::fromUtf8(l.text), &sheet);
+            label->setFont(Theme::font(15, l.weight));
+            column->addWidget(label);
+        }
+        sheet.show();
+        if (!QTest::qWaitForWindowExposed(&sheet))
+            return 1;
+        const QString file = out + QStringLiteral("/font-weights.png");
+        sheet.grab().save(file);
+        std::printf("shot\t%s\n", qPrintable(file));
+    }
+    // The menus in the window's dark look: the menu bar's first menu and the tray's menu.
+    auto shotMenu = [&](QMenu* menu, QPoint at, const char* name) {
+        menu->popup(at);
+        QTest::qWait(100);
+        const QString file = out + QStringLiteral("/%1.png").arg(QLatin1String(name));
+        menu->grab().save(file);
+        menu->hide();
+        std::printf("shot\t%s\n", qPrintable(file));
+    };
+    shotMenu(main->menuBar()->actions().first()->menu(), main->mapToGlobal(QPoint(0, main->menuBar()->height())),
+             "menu-app");
+    {
+        MenuBarExtra extra(app, windows, [] { return false; });
+        shotMenu(extra.menu(), QPoint(900, 40), "menu-tray");
     }
     {
         MenuBarPanel panel(app, windows);

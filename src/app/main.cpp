@@ -1,7 +1,8 @@
-// Start-up only: prepare the process, create the one application state, open the main
-// window and put the extra in the tray.
+// Start-up only: prepare the process, make sure it is the user's one Kelvra, create the one
+// application state, open the main window and put the extra in the tray.
 #include "models/AppState.h"
 #include "platform/Platform.h"
+#include "platform/SingleInstance.h"
 #include "ui/design/Theme.h"
 #include "ui/menubar/MenuBarExtra.h"
 #include "ui/screens/AboutWindow.h"
@@ -18,7 +19,15 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kelvra"));
     QApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kelvra"));
+
+    // A second launch hands over to the running one (its main window comes forward) and
+    // ends here. KELVRA_INSTANCE names another lock and socket, for tests.
+    kelvra::Platform::SingleInstance instance(qEnvironmentVariable("KELVRA_INSTANCE"));
+    if (!instance.claim())
+        return 0;
+
     kelvra::Theme::ensureFonts();
+    kelvra::Theme::ensureDarkMenus();
     QApplication::setWindowIcon(kelvra::applicationIcon());
 
     kelvra::RootView::setGuideFactory([](std::function<void(bool)> finish, QWidget* parent) -> QWidget* {
@@ -26,6 +35,9 @@ int main(int argc, char** argv)
     });
     kelvra::AppState app;
     kelvra::Windows windows(app);
+    QObject::connect(&windows, &kelvra::Windows::quitRequested, &qapp, &QApplication::quit);
+    QObject::connect(&instance, &kelvra::Platform::SingleInstance::activationRequested, &windows,
+                     [&windows] { windows.open(QStringLiteral("main")); });
     kelvra::MenuBarExtra extra(app, windows);
     windows.open(QStringLiteral("main"));
     return QApplication::exec();

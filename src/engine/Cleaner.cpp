@@ -6,6 +6,7 @@
 #include "engine/Shell.h"
 #include "platform/RunningApplications.h"
 #include "platform/Trash.h"
+#include "platform/Wording.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -211,7 +212,7 @@ QString describe(int error)
     switch (error) {
     case EACCES:
     case EPERM:
-        return QStringLiteral("Không đủ quyền (macOS hoặc quản trị viên đang bảo vệ mục này)");
+        return Platform::platformWording(QStringLiteral("Không đủ quyền (macOS hoặc quản trị viên đang bảo vệ mục này)"));
     case ENOENT: return QStringLiteral("Không tìm thấy tệp hoặc thư mục");
     case EROFS: return QStringLiteral("Ổ đĩa chỉ cho phép đọc");
     case EBUSY: return QStringLiteral("Mục đang được sử dụng");

@@ -1,6 +1,7 @@
 #include "engine/FS.h"
 
 #include "engine/DirectoryNames.h"
+#include "engine/Log.h"
 #include "engine/DirectoryOpening.h"
 #include "engine/ParallelWalk.h"
 #include "engine/ScanItem.h"
@@ -138,6 +139,7 @@ private:
             // Reported a second time, as unreadable.
             if (fd >= 0)
                 ::close(fd);
+            qCWarning(lcEngine) << "cannot read folder, its contents are left out:" << pathText(path_);
             if (!tick())
                 return own;
             total_ += own;

@@ -1,9 +1,12 @@
 #include "engine/ParallelWalk.h"
 
 #include "engine/DirectoryNames.h"
+#include "engine/Log.h"
 #include "engine/DirectoryOpening.h"
 
 #include "engine/ScanItem.h"
+
+#include <QFile>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -252,6 +255,8 @@ private:
             if (fd >= 0)
                 ::close(fd);
             // Unreadable: counts with its own entry only, reported as finished.
+            qCWarning(lcEngine) << "cannot read folder, its contents are left out:"
+                                << QFile::decodeName(n->path.c_str());
             tick(w, n->path);
             return;
         }

@@ -1,5 +1,7 @@
 #include "models/ModuleID.h"
 
+#include "platform/Wording.h"
+
 namespace kelvra {
 namespace {
 
@@ -88,9 +90,9 @@ std::optional<ModuleID> moduleFromString(QStringView text)
     return std::nullopt;
 }
 
-QString title(ModuleID module) { return QString::fromUtf8(info(module).title); }
+QString title(ModuleID module) { return Platform::platformWording(QString::fromUtf8(info(module).title)); }
 QString symbol(ModuleID module) { return QString::fromLatin1(info(module).symbol); }
-QString blurb(ModuleID module) { return QString::fromUtf8(info(module).blurb); }
+QString blurb(ModuleID module) { return Platform::platformWording(QString::fromUtf8(info(module).blurb)); }
 
 QColor accent(ModuleID module) { return rgb(groups[info(module).group].accent); }
 

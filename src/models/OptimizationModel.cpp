@@ -2,6 +2,7 @@
 
 #include "models/Background.h"
 #include "models/Observable.h"
+#include "platform/Wording.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -53,7 +54,8 @@ QCoro::Task<> OptimizationModel::set(LaunchAgent agent, bool on)
     if (!self)
         co_return;
     if (!ok)
-        setMessage(QString::fromUtf8("macOS không cho thay đổi “") + agent.label + QString::fromUtf8("”."));
+        setMessage(Platform::platformWording(QString::fromUtf8("macOS không cho thay đổi “")) + agent.label
+                   + QString::fromUtf8("”."));
     auto again = reload();
     co_await again;
 }

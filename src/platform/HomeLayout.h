@@ -16,6 +16,22 @@ namespace kelvra::Platform {
 
 enum class HomeStyle { bundle, freedesktop };
 
+// The freedesktop base folders of a home: $XDG_CACHE_HOME, $XDG_CONFIG_HOME and
+// $XDG_DATA_HOME when they are absolute paths, else .cache, .config and .local/share in it.
+// Read here and nowhere else, so every part that looks for one of them finds the same folder.
+struct XdgBaseDirs {
+    std::filesystem::path cache, config, data;
+    bool operator==(const XdgBaseDirs&) const = default;
+
+    static XdgBaseDirs of(const std::filesystem::path& home);
+    // The defaults alone, whatever the environment says.
+    static XdgBaseDirs defaults(const std::filesystem::path& home);
+};
+
+// The system-wide autostart folders, most important first: each absolute folder of
+// $XDG_CONFIG_DIRS followed by "autostart", else /etc/xdg/autostart.
+std::vector<std::filesystem::path> systemAutostartFolders();
+
 struct HomeLayout {
     using Path = std::filesystem::path;
 
@@ -74,13 +90,22 @@ struct HomeLayout {
     // Add-ons installed for this user only, one folder per kind.
     Path preferencePanes, quickLook, spotlight, screenSavers, services, inputMethods,
         internetPlugIns, audioComponents, vstPlugIns, vst3PlugIns;
+    std::vector<Path> moreServices;   // further folders of the services kind
 
     // Programs started at login for this user.
     Path launchAgents;
 
+    // Freedesktop places with a maintenance task: the thumbnails that failed to render, and
+    // the user's applications and MIME folders behind the "Open with" data.
+    Path thumbnailFailures;
+    Path userApplications;
+    Path userMimeTypes;
+
     // The layout of home in the given style. Freedesktop user folders follow the home's
-    // .config/user-dirs.dirs when it names a folder inside the home.
+    // .config/user-dirs.dirs when it names a folder inside the home; its base folders are
+    // XdgBaseDirs::of(home) unless given.
     static HomeLayout of(const Path& home, HomeStyle style);
+    static HomeLayout of(const Path& home, HomeStyle style, const XdgBaseDirs& base);
 };
 
 // The style of this platform's real home folders.

@@ -1,7 +1,8 @@
 #include "services/LaunchAgents.h"
 
-#include "engine/DesktopEntry.h"
+#include "platform/DesktopEntry.h"
 #include "engine/Env.h"
+#include "engine/HomeRoots.h"
 #include "engine/PropertyList.h"
 #include "platform/LaunchControl.h"
 #include "platform/RegularFile.h"
@@ -13,8 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace kelvra::LaunchAgents {
+using Platform::DesktopEntry;
+
 namespace {
 
 // Direct entries of folder with the given extension (case-sensitive), in listing order.
@@ -107,11 +112,62 @@ bool replaceFile(const std::filesystem::path& file, const QByteArray& bytes, mod
     return false;
 }
 
+bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    return a.lexically_normal() == b.lexically_normal();
+}
+
+// The system-wide entry that a user entry of this name hides, when there is one.
+std::optional<std::filesystem::path> systemEntryNamed(const std::filesystem::path& name)
+{
+    for (const auto& folder : HomeRoots::systemAutostartFolders()) {
+        auto file = folder / name;
+        if (readEntryText(file))
+            return file;
+    }
+    return std::nullopt;
+}
+
+// The user's override of a system entry, as switching it off writes it: the entry with
+// Hidden=true, and (when switching on an entry the system ships switched off) the desktops'
+// own enabled key too.
+QByteArray overrideOf(const QByteArray& systemText, bool enabled)
+{
+    const auto entry = DesktopEntry::parse(systemText);
+    QByteArray text = DesktopEntry::withKey(systemText, QStringLiteral("Hidden"),
+                                            enabled ? QStringLiteral("false") : QStringLiteral("true"));
+    const QString gnome = QStringLiteral("X-GNOME-Autostart-enabled");
+    if (enabled && entry && !entry->boolean(gnome, true))
+        text = DesktopEntry::withKey(text, gnome, QStringLiteral("true"));
+    return text;
+}
+
+// Switching off a system entry writes the user's override in the user's folder; switching
+// it on writes an override that says so (only reached when the system ships it switched off).
+bool setSystemEntry(const std::filesystem::path& file, bool enabled)
+{
+    const auto text = readEntryText(file);
+    if (!text || !DesktopEntry::parse(*text))
+        return false;
+    const auto folder = autostartFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto target = folder / file.filename();
+    struct stat st;
+    if (ec || ::lstat(target.c_str(), &st) == 0)
+        return false;   // the user's own entry is in force, and is switched as such
+    return replaceFile(target, overrideOf(*text, enabled), 0644);
+}
+
 bool setDesktopEntry(const std::filesystem::path& file, bool enabled)
 {
-    // Only the user's own entries: never a file elsewhere that a record happens to name.
-    if (file.parent_path().lexically_normal() != autostartFolder().lexically_normal())
+    if (!sameFolder(file.parent_path(), autostartFolder())) {
+        for (const auto& folder : HomeRoots::systemAutostartFolders())
+            if (sameFolder(file.parent_path(), folder))
+                return setSystemEntry(file, enabled);
+        // Never a file elsewhere that a record happens to name.
         return false;
+    }
     // A linked entry becomes the user's own copy in place of the link; what it points to is
     // never written.
     struct stat st;
@@ -126,6 +182,15 @@ bool setDesktopEntry(const std::filesystem::path& file, bool enabled)
     const auto entry = DesktopEntry::parse(*bytes);
     if (!entry)
         return false;
+    // Switching on the override that switching off wrote removes it: the system entry is in
+    // force again, and later changes to it reach the user. An entry the user edited stays.
+    if (enabled && S_ISREG(st.st_mode)) {
+        if (const auto system = systemEntryNamed(file.filename())) {
+            const auto systemText = readEntryText(*system);
+            if (systemText && DesktopEntry::parse(overrideOf(*systemText, false)) == entry)
+                return ::unlink(file.c_str()) == 0;
+        }
+    }
     QByteArray text = DesktopEntry::withKey(*bytes, QStringLiteral("Hidden"),
                                             enabled ? QStringLiteral("false") : QStringLiteral("true"));
     const QString gnome = QStringLiteral("X-GNOME-Autostart-enabled");
@@ -145,9 +210,7 @@ std::u32string sortKey(const QString& label)
 
 std::filesystem::path autostartFolder()
 {
-    if (Env::isTestMode())
-        return Env::home() / ".config" / "autostart";
-    return Platform::LaunchControl::userAutostartFolder();
+    return HomeRoots::xdgBaseDirs().config / "autostart";
 }
 
 QSet<QString> disabledLabels(const QString& output)
@@ -180,9 +243,25 @@ std::vector<LaunchAgent> list()
         for (const auto& file : entries(folder, ".plist"))
             if (auto a = fromPropertyList(file, disabled))
                 agents.push_back(std::move(*a));
-    for (const auto& file : entries(autostartFolder(), ".desktop"))
-        if (auto a = fromDesktopEntry(file))
-            agents.push_back(std::move(*a));
+    // XDG autostart: an entry in an earlier folder hides those of the same name after it, the
+    // user's folder first, so each entry is listed once, as the session starts it.
+    std::set<std::string> seen;
+    std::vector<std::filesystem::path> desktopFolders{autostartFolder()};
+    for (auto& f : HomeRoots::systemAutostartFolders())
+        desktopFolders.push_back(std::move(f));
+    for (const auto& folder : desktopFolders)
+        for (const auto& file : entries(folder, ".desktop")) {
+            if (!seen.insert(file.filename().native()).second)
+                continue;
+            auto a = fromDesktopEntry(file);
+            // An override that says only Hidden=true names the program of the entry it hides.
+            if (a && a->program.isEmpty() && sameFolder(folder, desktopFolders.front()))
+                if (const auto system = systemEntryNamed(file.filename()))
+                    if (const auto s = fromDesktopEntry(*system))
+                        a->program = s->program;
+            if (a)
+                agents.push_back(std::move(*a));
+        }
     std::vector<std::pair<std::u32string, std::size_t>> keys;
     for (std::size_t i = 0; i < agents.size(); ++i)
         keys.emplace_back(sortKey(agents[i].label), i);

@@ -1,7 +1,9 @@
 #pragma once
 // The launch agents that start programs at login: property-list jobs in the home's
-// Library/LaunchAgents and in /Library/LaunchAgents, and the user's XDG autostart entries
-// (.desktop files), which are Linux's real counterpart. Blocking; meant for a background task.
+// Library/LaunchAgents and in /Library/LaunchAgents, and XDG autostart entries (.desktop
+// files), Linux's real counterpart: the user's own and the system-wide ones
+// ($XDG_CONFIG_DIRS/autostart), an entry of the user's hiding the system one of the same name.
+// Blocking; meant for a background task.
 
 #include <QSet>
 #include <QString>
@@ -34,10 +36,13 @@ QSet<QString> disabledLabels(const QString& output);
 // Switches an agent on or off; false when that was refused. Property-list jobs go through the
 // system's launch control (which refuses on Linux). A desktop entry in the user's autostart
 // folder is switched by its Hidden key, rewritten in place (the rest of the file kept); one
-// that is a symbolic link is replaced by the user's own copy, its target left alone.
+// that is a symbolic link is replaced by the user's own copy, its target left alone. A
+// system-wide entry is never written: switching it off puts the user's override (a copy with
+// Hidden=true) in the user's folder, and switching that override on removes it again.
 bool set(const LaunchAgent& agent, bool enabled);
 
-// The user's autostart folder: in test mode the test home's .config/autostart.
+// The user's autostart folder: $XDG_CONFIG_HOME/autostart (HomeRoots::xdgBaseDirs()), in
+// test mode inside the test home.
 std::filesystem::path autostartFolder();
 
 } // namespace LaunchAgents

@@ -1,6 +1,13 @@
 #include "services/Maintenance.h"
 
+#include "engine/HomeRoots.h"
+#include "platform/FolderContents.h"
+#include "platform/Wording.h"
+
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace kelvra {
 namespace Maintenance {
@@ -25,12 +32,61 @@ Shell::Result asAdmin(const Runners& r, Shell::FixedCommand command)
     return result;
 }
 
+bool isFolder(const std::filesystem::path& path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The search index of plocate or mlocate; findutils' own updatedb is left alone (its index
+// is rebuilt by its daily job, and it does not take the command line this runs).
+Shell::Result rebuildSearchIndex(const Runners& r)
+{
+    if (!r.isExecutable(updatedb) || !(r.isExecutable(plocate) || r.isExecutable(mlocate)))
+        return unavailable("máy chưa cài plocate hoặc mlocate nên không có chỉ mục tìm kiếm tên tệp.");
+    return asAdmin(r, rebuildSearchIndexCommand);
+}
+
+// The user's own "Open with" data: the applications cache, then the MIME database when the
+// user has MIME packages of their own. The system-wide data is kept by the package manager.
+Shell::Result rebuildOpenWith(const Runners& r)
+{
+    const auto layout = r.layout();
+    if (layout.userApplications.empty() || !r.isExecutable(updateDesktopDatabase))
+        return unavailable("máy chưa cài desktop-file-utils.");
+    Shell::Result last{0, QString()};
+    if (isFolder(layout.userApplications)) {
+        last = r.runBytes(updateDesktopDatabase, {layout.userApplications.native()});
+        if (last.status != 0)
+            return last;
+    }
+    if (isFolder(layout.userMimeTypes / "packages") && r.isExecutable(updateMimeDatabase))
+        last = r.runBytes(updateMimeDatabase, {layout.userMimeTypes.native()});
+    return last;
+}
+
+// Thumbnails that failed to render are kept so the file manager does not try again; after
+// a fix (a new thumbnailer, a repaired file) they only hide the preview. The good thumbnails
+// stay.
+Shell::Result clearFailedThumbnails(const Runners& r)
+{
+    const auto folder = r.layout().thumbnailFailures;
+    if (folder.empty())
+        return unavailable("máy không có bộ nhớ đệm hình thu nhỏ.");
+    const auto emptied = Platform::emptyFolder(folder);
+    if (emptied.error != 0)
+        return {1, QStringLiteral("Không xoá được hình thu nhỏ bị lỗi: ") + QString::fromLocal8Bit(std::strerror(emptied.error))};
+    return {0, QStringLiteral("Đã xoá %1 hình thu nhỏ bị lỗi.").arg(emptied.removed)};
+}
+
 } // namespace
 
 std::vector<MaintenanceTask> tasks(Runners r)
 {
     if (!r.isExecutable)
         r.isExecutable = [](const char* path) { return ::access(path, X_OK) == 0; };
+    if (!r.layout)
+        r.layout = [] { return HomeRoots::current(); };
     return {
         {"ram", QStringLiteral("Giải phóng RAM"),
          QStringLiteral("Xoá bộ nhớ đệm tệp đang chiếm RAM. Hữu ích khi máy ì vì thiếu bộ nhớ."),
@@ -49,18 +105,18 @@ std::vector<MaintenanceTask> tasks(Runners r)
          QStringLiteral("Xoá bớt snapshot cục bộ để lấy lại dung lượng. Bản sao lưu trên ổ ngoài không bị ảnh hưởng."),
          "clock.arrow.circlepath", true,
          [] { return unavailable("máy không có snapshot Time Machine."); }},
-        {"spotlight", QStringLiteral("Lập lại chỉ mục Spotlight"),
+        {"spotlight", QStringLiteral("Lập lại chỉ mục tìm kiếm"),
          QStringLiteral("Dùng khi tìm kiếm sai hoặc thiếu. Máy có thể chậm trong lúc lập lại chỉ mục."),
          "magnifyingglass", true,
-         [] { return unavailable("máy không có chỉ mục Spotlight."); }},
+         [r] { return rebuildSearchIndex(r); }},
         {"ls", QStringLiteral("Sửa menu “Mở bằng”"),
-         QStringLiteral("Xây lại cơ sở dữ liệu Launch Services, bỏ mục trùng và ứng dụng đã gỡ."),
+         QStringLiteral("Xây lại cơ sở dữ liệu ứng dụng và kiểu tệp, bỏ mục trùng và ứng dụng đã gỡ."),
          "list.bullet.rectangle.fill", false,
-         [] { return unavailable("máy không có cơ sở dữ liệu Launch Services."); }},
-        {"ql", QStringLiteral("Làm mới Quick Look"),
-         QStringLiteral("Xoá hình thu nhỏ bị lỗi trong Finder."),
+         [r] { return rebuildOpenWith(r); }},
+        {"ql", QStringLiteral("Làm mới hình thu nhỏ"),
+         Platform::platformWording(QStringLiteral("Xoá hình thu nhỏ bị lỗi trong Finder.")),
          "eye.fill", false,
-         [] { return unavailable("máy không có Quick Look."); }},
+         [r] { return clearFailedThumbnails(r); }},
     };
 }
 

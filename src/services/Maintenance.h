@@ -1,10 +1,14 @@
 #pragma once
 // The fixed catalogue of six maintenance tasks, each running one of the system's own
-// maintenance commands. On Linux freeing the file caches and flushing the DNS cache have
-// real counterparts (run with administrator rights through pkexec); the other four have
-// none and end with a failed result that says so.
+// maintenance commands. On Linux: freeing the file caches, flushing the DNS cache and
+// rebuilding the file-name search index (updatedb, where plocate or mlocate is installed)
+// run with administrator rights through pkexec; rebuilding the "Open with" data
+// (update-desktop-database, update-mime-database on the user's own folders) and clearing the
+// thumbnails that failed to render run as the user. Local snapshots have no counterpart and
+// end with a failed result that says so, as does a task whose tool is missing.
 
 #include "engine/Shell.h"
+#include "platform/HomeLayout.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,8 +41,10 @@ namespace Maintenance {
 // What the actions run commands with; tests pass their own.
 struct Runners {
     std::function<Shell::Result(const QString&, const QStringList&)> run = Shell::run;
+    std::function<Shell::Result(const std::string&, const std::vector<std::string>&)> runBytes = Shell::runBytes;
     std::function<Shell::Result(Shell::FixedCommand)> runAsAdmin = Shell::runAsAdmin;
     std::function<bool(const char*)> isExecutable;   // default: access(X_OK)
+    std::function<Platform::HomeLayout()> layout;    // default: HomeRoots::current()
 };
 
 // The six tasks with their actions bound to runners.
@@ -54,6 +60,12 @@ inline constexpr int adminDialogDismissed = 126;
 inline constexpr Shell::FixedCommand freeMemoryCommand{"/bin/sync; echo 3 > /proc/sys/vm/drop_caches"};
 inline constexpr Shell::FixedCommand flushDnsCommand{"/usr/bin/resolvectl flush-caches"};
 inline constexpr const char* resolvectl = "/usr/bin/resolvectl";
+inline constexpr Shell::FixedCommand rebuildSearchIndexCommand{"/usr/bin/updatedb"};
+inline constexpr const char* updatedb = "/usr/bin/updatedb";
+inline constexpr const char* plocate = "/usr/bin/plocate";
+inline constexpr const char* mlocate = "/usr/bin/mlocate";
+inline constexpr const char* updateDesktopDatabase = "/usr/bin/update-desktop-database";
+inline constexpr const char* updateMimeDatabase = "/usr/bin/update-mime-database";
 
 } // namespace Maintenance
 } // namespace kelvra

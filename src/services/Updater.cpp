@@ -1,6 +1,7 @@
 #include "services/Updater.h"
 
 #include "services/Appcast.h"
+#include "services/Log.h"
 #include "services/VersionCompare.h"
 
 #include <QCoroNetworkReply>
@@ -109,14 +110,23 @@ QCoro::Task<std::optional<QByteArray>> fetch(QUrl url)
 
     co_await reply;
 
-    if (tooLarge || reply->error() != QNetworkReply::NoError)
+    // The address is logged without its query, which names the application asked about.
+    const QString where = url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    if (tooLarge || reply->error() != QNetworkReply::NoError) {
+        qCWarning(lcServices) << "update request failed:" << where
+                              << (tooLarge ? QStringLiteral("answer too large") : reply->errorString());
         co_return std::nullopt;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || status.toInt() != 200)
+    if (!status.isValid() || status.toInt() != 200) {
+        qCWarning(lcServices) << "update request failed:" << where << "status" << status.toInt();
         co_return std::nullopt;
+    }
     body += reply->read(s.maxBody + 1 - body.size());
-    if (body.size() > s.maxBody)
+    if (body.size() > s.maxBody) {
+        qCWarning(lcServices) << "update request failed:" << where << "answer too large";
         co_return std::nullopt;
+    }
     co_return body;
 }
 
@@ -124,8 +134,10 @@ std::optional<AppUpdate> fromLookup(const InstalledApp& app, const QByteArray& j
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        qCWarning(lcServices) << "update lookup answer is not a JSON object:" << error.errorString();
         return std::nullopt;
+    }
     const QJsonValue results = doc.object().value(QLatin1String("results"));
     if (!results.isArray())
         return std::nullopt;
@@ -185,8 +197,10 @@ QCoro::Task<std::optional<AppUpdate>> appStore(InstalledApp app)
 QCoro::Task<std::optional<AppUpdate>> sparkle(InstalledApp app, QUrl feed)
 {
     // A feed in the clear could be rewritten on the way to announce any version.
-    if (feed.scheme() != QLatin1String("https"))
+    if (feed.scheme() != QLatin1String("https")) {
+        qCWarning(lcServices) << "update feed skipped, its address is not https:" << feed.toString(QUrl::RemoveUserInfo);
         co_return std::nullopt;
+    }
     const auto body = co_await fetch(feed);
     if (!body)
         co_return std::nullopt;

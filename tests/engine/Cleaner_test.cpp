@@ -35,7 +35,7 @@ namespace {
 const QString protectedText = QStringLiteral("Thư mục được bảo vệ");
 const QString outsideText = QStringLiteral("Ngoài thư mục kiểm thử");
 const QString runningText = QStringLiteral("Ứng dụng đang chạy, hãy thoát rồi thử lại");
-const QString permissionText = QStringLiteral("Không đủ quyền (macOS hoặc quản trị viên đang bảo vệ mục này)");
+const QString permissionText = QStringLiteral("Không đủ quyền (hệ thống hoặc quản trị viên đang bảo vệ mục này)");
 
 ScanItem item(const QString& name, std::vector<fs::path> paths, RemovalMode mode = RemovalMode::delete_)
 {

@@ -45,6 +45,12 @@ public:
         open_ = true;
         cv_.notify_all();
     }
+    // Holds the next waiters again.
+    void close()
+    {
+        std::lock_guard g(m_);
+        open_ = false;
+    }
     void wait()
     {
         std::unique_lock g(m_);

@@ -29,6 +29,7 @@ TEST(ModuleID, TextsAndColours)
     EXPECT_EQ(title(ModuleID::shredder), QString::fromUtf8("Xoá hẳn"));
     EXPECT_EQ(symbol(ModuleID::shredder), "scissors");
     EXPECT_EQ(blurb(ModuleID::shredder), QString::fromUtf8("Xoá thẳng tệp, không qua Thùng rác."));
+    EXPECT_EQ(blurb(ModuleID::maintenance), QString::fromUtf8("Các lệnh bảo trì của hệ thống, chạy khi máy có vấn đề."));
     EXPECT_EQ(accent(ModuleID::smart), QColor(0xF3, 0xA6, 0xFF));
     EXPECT_NEAR(accent(ModuleID::smart).redF(), 243.0 / 255.0, 1e-6);
     EXPECT_EQ(accent(ModuleID::mail), accent(ModuleID::junk));

@@ -139,7 +139,7 @@ TEST(OptimizationModel, ARefusedSwitchIsWordedAndStillReloads)
     *fake.allowSwitch = false;
     OptimizationModel m(fake.services());
     QCoro::waitFor(m.set(agent("com.example.agent"), false));
-    EXPECT_EQ(m.message(), QString::fromUtf8("macOS không cho thay đổi “com.example.agent”."));
+    EXPECT_EQ(m.message(), QString::fromUtf8("Hệ thống không cho thay đổi “com.example.agent”."));
     EXPECT_EQ(*fake.switches, (std::vector<std::pair<QString, bool>>{{"com.example.agent", false}}));
     EXPECT_EQ(*fake.agentCalls, 1);
 

@@ -301,8 +301,12 @@ TEST(ScanModel, ResetDuringCleaningThenScanKeepsTheScanPhase)
     m.reset();
     EXPECT_EQ(m.phase(), Phase::idle);
     EXPECT_TRUE(m.categories().empty());
+    // The new scan is held at its gate, so it is still running when checked (a finished
+    // scan would resume the coroutine at once).
+    s.gate->close();
     auto scanning = m.scan();   // a new scan is allowed from idle
     ASSERT_EQ(m.phase(), Phase::scanning);
+    s.gate->open();
     // Held until the scan is back, so the late report meets fresh findings.
     QCoro::waitFor(scanning);
     EXPECT_EQ(m.phase(), Phase::results);

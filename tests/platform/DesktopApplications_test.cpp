@@ -51,6 +51,11 @@ TEST(DesktopApplications, ShownApplicationsByTheRealPathOfTheirProgram)
     t.entry(t.system, "mail", "Name=Mail\nTryExec=mail\nExec=mail-wrapper --open\n");
     // Not shown or not matchable.
     t.entry(t.system, "hidden", "Name=H\nExec=editor\nNoDisplay=true\n");
+    // Booleans as the desktops read them: "1" is true, spaces around "=" are fine.
+    t.program("numeric");
+    t.entry(t.system, "numeric", "Name=N\nExec=numeric\nNoDisplay=1\n");
+    t.program("spaced");
+    t.entry(t.system, "spaced", "Name=S\nExec=spaced\nHidden = true\n");
     t.entry(t.system, "term", "Name=T\nExec=editor\nTerminal=true\n");
     t.entry(t.system, "script", "Name=S\nExec=sh -c \"editor --x\"\n");
     t.entry(t.system, "py", "Name=P\nExec=python3 /opt/x.py\n");

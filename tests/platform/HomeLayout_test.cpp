@@ -1,5 +1,6 @@
 #include "platform/HomeLayout.h"
 #include "support/FakeHome.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(HomeLayout, FreedesktopStyleUsesXdgFoldersAndLeavesTheRestEmpty)
     EXPECT_EQ(l.downloads, h / "Downloads");
     EXPECT_EQ(l.movies, h / "Videos");
     for (const auto* p : {&l.logs, &l.mailDownloads, &l.safari, &l.derivedData, &l.deviceBackups,
-                          &l.recentItemsFolder, &l.quickLook, &l.simulatorCaches})
+                          &l.recentItemsFolder, &l.spotlight, &l.simulatorCaches})
         EXPECT_TRUE(p->empty()) << *p;
 }
 
@@ -99,4 +100,54 @@ TEST(HomeLayout, UserDirsFileThatIsNoRegularFileIsIgnored)
         c.make(h);
         EXPECT_EQ(HomeLayout::of(h.root(), HomeStyle::freedesktop).downloads, h / c.downloads) << c.what;
     }
+}
+
+// The base folders come from the environment when they are absolute paths, in one place, so
+// every user of a freedesktop home (scanners, Trash, autostart) finds the same folders.
+TEST(HomeLayout, FreedesktopStyleReadsTheXdgBaseFolders)
+{
+    FakeHome h;
+    kelvra::test::ScopedEnv env;
+    env.set("XDG_CACHE_HOME", (h / "xdg/cache").native())
+        .set("XDG_CONFIG_HOME", (h / "xdg/config/").native())
+        .set("XDG_DATA_HOME", "relative/share");   // not absolute: the default holds
+    const auto base = Platform::XdgBaseDirs::of(h.root());
+    EXPECT_EQ(base.cache, h / "xdg/cache");
+    EXPECT_EQ(base.config, h / "xdg/config");
+    EXPECT_EQ(base.data, h / ".local/share");
+
+    h.file("xdg/config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Tải\"\n");
+    const auto l = HomeLayout::of(h.root(), HomeStyle::freedesktop);
+    EXPECT_EQ(l.caches, h / "xdg/cache");
+    EXPECT_EQ(l.thumbnailFailures, h / "xdg/cache/thumbnails/fail");
+    EXPECT_EQ(l.launchAgents, h / "xdg/config/autostart");
+    EXPECT_EQ(l.chromeProfiles, h / "xdg/config/google-chrome");
+    EXPECT_EQ(l.downloads, h / "Tải");   // user-dirs.dirs is read from the XDG config folder
+    EXPECT_EQ(l.trash, h / ".local/share/Trash/files");
+    EXPECT_EQ(l.userApplications, h / ".local/share/applications");
+    EXPECT_EQ(l.userMimeTypes, h / ".local/share/mime");
+
+    env.set("XDG_DATA_HOME", (h / "xdg/data").native());
+    const auto moved = HomeLayout::of(h.root(), HomeStyle::freedesktop);
+    EXPECT_EQ(moved.trash, h / "xdg/data/Trash/files");
+    EXPECT_EQ(moved.trashInfo, h / "xdg/data/Trash/info");
+    EXPECT_EQ(moved.quickLook, h / "xdg/data/thumbnailers");
+    EXPECT_EQ(moved.services, h / "xdg/data/nautilus/scripts");
+    EXPECT_EQ(moved.moreServices,
+              (std::vector<std::filesystem::path>{h / "xdg/data/kio/servicemenus", h / "xdg/data/kservices5/ServiceMenus"}));
+    EXPECT_EQ(moved.vst3PlugIns, h / ".vst3");
+    // The bundle style has no such places.
+    const auto bundle = HomeLayout::of(h.root(), HomeStyle::bundle);
+    EXPECT_TRUE(bundle.thumbnailFailures.empty());
+    EXPECT_TRUE(bundle.moreServices.empty());
+}
+
+TEST(HomeLayout, SystemAutostartFoldersFollowXdgConfigDirs)
+{
+    kelvra::test::ScopedEnv env;
+    env.set("XDG_CONFIG_DIRS", std::nullopt);
+    EXPECT_EQ(Platform::systemAutostartFolders(), std::vector<std::filesystem::path>{"/etc/xdg/autostart"});
+    env.set("XDG_CONFIG_DIRS", "/opt/xdg:relative::/etc/xdg/");
+    EXPECT_EQ(Platform::systemAutostartFolders(),
+              (std::vector<std::filesystem::path>{"/opt/xdg/autostart", "/etc/xdg/autostart"}));
 }

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <fstream>
+#include <locale>
 
 using namespace kelvra::Platform;
 
@@ -42,14 +43,20 @@ TEST(MachineStats, MemoryInUseFromMeminfo)
         EXPECT_EQ(parseMemoryUsed(c.text), c.used) << c.text;
 }
 
+// Both locales group thousands and write decimals with a comma; scripts/setup generates them.
 TEST(MachineStats, ParsingIgnoresTheLocale)
 {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "vi_VN.UTF-8")) {
-        EXPECT_EQ(parseCpuTicks("cpu 10 0 5 100\n"), (CpuTicks{15, 115}));
-        EXPECT_EQ(parseMemoryUsed("MemTotal: 2000 kB\nMemAvailable: 500 kB\n"), 1500 * 1024);
+    const std::locale savedGlobal;
+    for (const char* name : {"de_DE.UTF-8", "vi_VN.UTF-8"}) {
+        ASSERT_TRUE(std::setlocale(LC_ALL, name)) << name << " is missing: run scripts/setup";
+        std::locale::global(std::locale(name));
+        EXPECT_EQ(parseCpuTicks("cpu 12345 0 5 1000000\n"), (CpuTicks{12350, 1012350})) << name;
+        EXPECT_EQ(parseMemoryUsed("MemTotal: 2000000 kB\nMemAvailable: 500000 kB\n"), 1500000LL * 1024) << name;
+        EXPECT_EQ(parseMemoryUsed("MemTotal: 2.000 kB\nMemAvailable: 500 kB\n"), std::nullopt) << name;
     }
+    std::locale::global(savedGlobal);
     std::setlocale(LC_ALL, saved.c_str());
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationFacts.h"
 #include "services/Apps.h"
+#include "support/Outcomes.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -168,8 +169,9 @@ TEST(Apps, MissingOrUnreadableFolderListsNothing)
     EXPECT_TRUE(Apps::installed().empty());
     makeApp(h, "Applications/Locked/Inside.app", "com.example.inside");
     makeApp(h, "Applications/Open.app", "com.example.open");
+    // Run as the folders' owner without the administrator's rights, who reads every folder.
+    handToUnprivilegedUser(h.root());
     ::chmod((h / "Applications/Locked").c_str(), 0);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
-    EXPECT_EQ(names(Apps::installed()), (QStringList{"Open"}));
+    const int listed = withoutPrivileges([] { return names(Apps::installed()) == QStringList{"Open"} ? 0 : 1; });
+    EXPECT_EQ(listed, 0);
 }

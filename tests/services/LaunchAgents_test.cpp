@@ -1,7 +1,8 @@
 #include "services/LaunchAgents.h"
 
-#include "engine/DesktopEntry.h"
+#include "platform/DesktopEntry.h"
 #include "support/FakeHome.h"
+#include "support/ScopedEnv.h"
 
 #include <QFile>
 
@@ -188,4 +189,64 @@ TEST_F(AgentsHome, OnlyTheUsersOwnEntriesAreRewritten)
     EXPECT_TRUE(std::filesystem::is_symlink(toFifo));
     EXPECT_FALSE(LaunchAgents::set({autostart / "missing.desktop", "missing", "", true}, false));
     EXPECT_FALSE(std::filesystem::exists(autostart / "missing.desktop"));
+}
+
+// A system-wide entry (XDG_CONFIG_DIRS pointed into the fake home) is listed once, even when
+// the user's folder holds an entry of the same name; switching it off writes the user's
+// override and leaves the system file alone; switching it on removes the override again.
+TEST_F(AgentsHome, SystemAutostartEntryIsSwitchedByTheUsersOverride)
+{
+    kelvra::test::ScopedEnv env;
+    env.set("XDG_CONFIG_DIRS", (h / "etc/xdg").native());
+    const std::string text = "[Desktop Entry]\nType=Application\nName=Tray\nExec=/usr/bin/tray --bg\n";
+    const auto system = h.file("etc/xdg/autostart/tray.desktop", text);
+    h.file("etc/xdg/autostart/other.desktop", std::string("[Desktop Entry]\nExec=/usr/bin/other\n"));
+    ::chmod(system.c_str(), 0444);
+
+    auto agents = LaunchAgents::list();
+    ASSERT_EQ(agents.size(), 2u);
+    EXPECT_EQ(agents[1], (LaunchAgent{system, "tray", "/usr/bin/tray", true}));
+
+    ASSERT_TRUE(LaunchAgents::set(agents[1], false));
+    const auto override = autostart / "tray.desktop";
+    EXPECT_EQ(readAll(system), text);
+    EXPECT_NE(readAll(override).find("Hidden=true\n"), std::string::npos);
+    agents = LaunchAgents::list();
+    ASSERT_EQ(agents.size(), 2u);   // the override stands in for the entry, never beside it
+    EXPECT_EQ(agents[1], (LaunchAgent{override, "tray", "/usr/bin/tray", false}));
+
+    ASSERT_TRUE(LaunchAgents::set(agents[1], true));
+    EXPECT_FALSE(std::filesystem::exists(override));
+    agents = LaunchAgents::list();
+    ASSERT_EQ(agents.size(), 2u);
+    EXPECT_EQ(agents[1], (LaunchAgent{system, "tray", "/usr/bin/tray", true}));
+    EXPECT_EQ(readAll(system), text);
+
+    // A short override written by another tool names the program of the entry it hides.
+    h.file(".config/autostart/other.desktop", std::string("[Desktop Entry]\nHidden=true\n"));
+    agents = LaunchAgents::list();
+    ASSERT_EQ(agents.size(), 2u);
+    EXPECT_EQ(agents[0], (LaunchAgent{autostart / "other.desktop", "other", "/usr/bin/other", false}));
+}
+
+// A user's entry that differs from the system one is the user's own work: switching it on
+// rewrites it rather than throwing it away. A system entry shipped switched off is switched on
+// by an override that says so.
+TEST_F(AgentsHome, UsersOwnCopyOfASystemEntryIsKept)
+{
+    kelvra::test::ScopedEnv env;
+    env.set("XDG_CONFIG_DIRS", (h / "etc/xdg").native());
+    h.file("etc/xdg/autostart/tray.desktop", std::string("[Desktop Entry]\nExec=/usr/bin/tray\n"));
+    const auto mine = desktop("tray.desktop", "Exec=/usr/bin/tray --quiet\nHidden=true\n");
+    ASSERT_TRUE(LaunchAgents::set(LaunchAgents::list().at(0), true));
+    EXPECT_NE(readAll(mine).find("--quiet"), std::string::npos);
+    EXPECT_TRUE(LaunchAgents::list().at(0).enabled);
+
+    const auto off = h.file("etc/xdg/autostart/off.desktop",
+                            std::string("[Desktop Entry]\nExec=/usr/bin/off\nX-GNOME-Autostart-enabled=false\n"));
+    auto agents = LaunchAgents::list();
+    ASSERT_EQ(agents.at(0), (LaunchAgent{off, "off", "/usr/bin/off", false}));
+    ASSERT_TRUE(LaunchAgents::set(agents[0], true));
+    EXPECT_TRUE(LaunchAgents::list().at(0).enabled);
+    EXPECT_EQ(LaunchAgents::list().at(0).url, autostart / "off.desktop");
 }

@@ -1,8 +1,11 @@
 #include "services/LensIndex.h"
 
 #include "support/FakeHome.h"
+#include "support/Outcomes.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace kelvra;
 using kelvra::test::allocated;
@@ -92,4 +95,32 @@ TEST(LensIndex, ExcludedPaths)
         EXPECT_TRUE(LensIndex::isExcluded(p)) << p;
     for (const char* p : {"/Volumes/x", "/volumes", "/System", "/proc2", "/usr"})
         EXPECT_FALSE(LensIndex::isExcluded(p)) << p;
+}
+
+// A mount point among the root's entries is not walked: nothing on the other file system is
+// remembered, and the listing measures the mount point's own entry only.
+TEST(LensIndex, MountPointsAtTheRootAreNotWalked)
+{
+    FakeHome h;
+    const auto root = h.dir("root");
+    const auto mnt = h.dir("root/mnt");
+    h.file("root/big/a", 1'500'000);
+    const int result = kelvra::test::inOwnMountNamespace([&] {
+        if (::mount("none", mnt.c_str(), "tmpfs", 0, nullptr) != 0)
+            return 77;
+        std::filesystem::create_directories(mnt / "deep");
+        std::ofstream(mnt / "deep/x") << std::string(3'000'000, 'x');
+        LensIndex index;
+        ScanContext ctx;
+        index.scan(root, ctx);
+        int bad = 0;
+        if (index.size(mnt.native()) || index.size((mnt / "deep").native())) bad |= 1;
+        if (!index.size((root / "big").native())) bad |= 2;
+        for (const auto& n : index.children(root))
+            if (n.url == mnt && n.size >= 3'000'000) bad |= 4;
+        return bad;
+    });
+    if (result == 77)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(result, 0) << "failed checks (bits)";
 }

@@ -1,7 +1,10 @@
 #include "services/Maintenance.h"
 
+#include "support/FakeHome.h"
+
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 
 using namespace kelvra;
@@ -13,7 +16,10 @@ struct FakeRunners {
     std::vector<QString> admin;
     std::vector<QString> plain;
     Shell::Result adminAnswer{0, ""};
-    bool hasResolver = true;
+    Shell::Result plainAnswer{0, ""};
+    std::set<std::string> executables{"/usr/bin/resolvectl"};
+    // Never the real home: a task that touches files gets this layout.
+    Platform::HomeLayout layout = Platform::HomeLayout::of("/nonexistent-kelvra-home", Platform::HomeStyle::bundle);
 
     Maintenance::Runners runners()
     {
@@ -24,9 +30,17 @@ struct FakeRunners {
         };
         r.run = [this](const QString& exe, const QStringList& args) {
             plain.push_back(exe + u' ' + args.join(u' '));
-            return Shell::Result{0, ""};
+            return plainAnswer;
         };
-        r.isExecutable = [this](const char* path) { return hasResolver && QByteArray(path) == "/usr/bin/resolvectl"; };
+        r.runBytes = [this](const std::string& exe, const std::vector<std::string>& args) {
+            QString line = QString::fromStdString(exe);
+            for (const auto& a : args)
+                line += u' ' + QString::fromStdString(a);
+            plain.push_back(line);
+            return plainAnswer;
+        };
+        r.isExecutable = [this](const char* path) { return executables.count(path) > 0; };
+        r.layout = [this] { return layout; };
         return r;
     }
 };
@@ -53,7 +67,9 @@ TEST(Maintenance, SixTasksInOrder)
     }
     EXPECT_EQ(all[4].title, QStringLiteral("Sửa menu “Mở bằng”"));
     EXPECT_EQ(all[0].symbol, QStringLiteral("memorychip.fill"));
-    EXPECT_EQ(all[5].detail, QStringLiteral("Xoá hình thu nhỏ bị lỗi trong Finder."));
+    EXPECT_EQ(all[5].detail, QStringLiteral("Xoá hình thu nhỏ bị lỗi trong trình quản lý tệp."));
+    EXPECT_EQ(all[5].title, QStringLiteral("Làm mới hình thu nhỏ"));
+    EXPECT_EQ(all[3].title, QStringLiteral("Lập lại chỉ mục tìm kiếm"));
     FakeRunners f;
     EXPECT_EQ(Maintenance::tasks(f.runners()), all);
 }
@@ -91,7 +107,7 @@ TEST(Maintenance, DismissedPasswordDialogIsCancelledOtherRefusalsFail)
 TEST(Maintenance, TasksWithoutCounterpartFailWithoutRunningAnything)
 {
     FakeRunners f;
-    f.hasResolver = false;
+    f.executables.clear();
     const auto tasks = Maintenance::tasks(f.runners());
     for (const char* id : {"dns", "snapshots", "spotlight", "ls", "ql"}) {
         const auto r = byId(tasks, id).run();
@@ -101,4 +117,98 @@ TEST(Maintenance, TasksWithoutCounterpartFailWithoutRunningAnything)
     }
     EXPECT_TRUE(f.admin.empty());
     EXPECT_TRUE(f.plain.empty());
+}
+
+// The search index is plocate's or mlocate's, rebuilt as administrator; without either the
+// task says so and asks for no password.
+TEST(Maintenance, SearchIndexIsRebuiltWhereALocateIndexExists)
+{
+    for (const char* locate : {"/usr/bin/plocate", "/usr/bin/mlocate"}) {
+        FakeRunners f;
+        f.executables = {"/usr/bin/updatedb", locate};
+        f.adminAnswer = {0, ""};
+        EXPECT_EQ(byId(Maintenance::tasks(f.runners()), "spotlight").run(), f.adminAnswer) << locate;
+        EXPECT_EQ(f.admin, std::vector<QString>{"/usr/bin/updatedb"});
+    }
+    FakeRunners f;
+    f.executables = {"/usr/bin/updatedb"};   // findutils' own: not this task's
+    const auto r = byId(Maintenance::tasks(f.runners()), "spotlight").run();
+    EXPECT_TRUE(r.output.startsWith(QStringLiteral("Không khả dụng trên hệ thống này: ")));
+    f.executables = {"/usr/bin/updatedb", "/usr/bin/plocate"};
+    f.adminAnswer = {126, "Request dismissed"};
+    EXPECT_TRUE(byId(Maintenance::tasks(f.runners()), "spotlight").run().output.contains("(-128)"));
+    EXPECT_TRUE(f.plain.empty());
+}
+
+struct LinuxHome : ::testing::Test {
+    kelvra::test::FakeHome h;
+    FakeRunners f;
+    void SetUp() override { f.layout = Platform::HomeLayout::of(h.root(), Platform::HomeStyle::freedesktop); }
+};
+
+// The user's "Open with" data: the applications cache, then the MIME database when the user
+// has packages of their own; each folder one argument, run as the user.
+TEST_F(LinuxHome, OpenWithDataIsRebuiltForTheUsersFolders)
+{
+    f.executables = {"/usr/bin/update-desktop-database", "/usr/bin/update-mime-database"};
+    const auto ls = [&] { return byId(Maintenance::tasks(f.runners()), "ls").run(); };
+    EXPECT_EQ(ls(), (Shell::Result{0, ""}));   // nothing of the user's: nothing to rebuild
+    EXPECT_TRUE(f.plain.empty());
+
+    h.dir(".local/share/applications");
+    h.dir(".local/share/mime/packages");
+    f.plainAnswer = {0, "ok"};
+    EXPECT_EQ(ls(), f.plainAnswer);
+    const QString home = QString::fromStdString(h.root().native());
+    EXPECT_EQ(f.plain, (std::vector<QString>{"/usr/bin/update-desktop-database " + home + "/.local/share/applications",
+                                             "/usr/bin/update-mime-database " + home + "/.local/share/mime"}));
+    f.plain.clear();
+    f.plainAnswer = {1, "bad entry"};   // the first failure ends the task
+    EXPECT_EQ(ls(), f.plainAnswer);
+    EXPECT_EQ(f.plain.size(), 1u);
+
+    f.executables.clear();
+    EXPECT_TRUE(ls().output.startsWith(QStringLiteral("Không khả dụng trên hệ thống này: ")));
+    EXPECT_TRUE(f.admin.empty());
+}
+
+// Only the thumbnails that failed go: the good ones, and whatever a link inside the failed
+// folder points to, stay.
+TEST_F(LinuxHome, FailedThumbnailsAreClearedAndNothingElse)
+{
+    const auto good = h.file(".cache/thumbnails/normal/a.png", 100);
+    const auto large = h.file(".cache/thumbnails/large/a.png", 100);
+    h.file(".cache/thumbnails/fail/gnome-thumbnail-factory/b.png", 100);
+    h.file(".cache/thumbnails/fail/gnome-thumbnail-factory/c.png", 100);
+    h.file(".cache/thumbnails/fail/other-app/d.png", 100);
+    const auto precious = h.file("Documents/keep.txt", 10);
+    h.symlink(".cache/thumbnails/fail/link", h / "Documents");
+    const auto ql = byId(Maintenance::tasks(f.runners()), "ql");
+    EXPECT_FALSE(ql.admin);
+    const auto r = ql.run();
+    EXPECT_EQ(r.status, 0) << r.output.toStdString();
+    EXPECT_EQ(r.output, QString::fromUtf8("Đã xoá 4 hình thu nhỏ bị lỗi."));
+    EXPECT_TRUE(std::filesystem::is_directory(h / ".cache/thumbnails/fail"));
+    EXPECT_TRUE(std::filesystem::is_empty(h / ".cache/thumbnails/fail"));
+    for (const auto& p : {good, large, precious})
+        EXPECT_TRUE(std::filesystem::exists(p)) << p;
+    EXPECT_TRUE(f.plain.empty());
+    EXPECT_TRUE(f.admin.empty());
+
+    // Nothing failed yet, or no folder at all: done, nothing removed.
+    EXPECT_EQ(ql.run().status, 0);
+    std::filesystem::remove_all(h / ".cache/thumbnails");
+    EXPECT_EQ(ql.run().status, 0);
+}
+
+// A failed folder that is itself a link is refused: what it points to is never emptied.
+TEST_F(LinuxHome, FailedThumbnailFolderThatIsALinkIsLeftAlone)
+{
+    const auto precious = h.file("Documents/keep.txt", 10);
+    h.dir(".cache/thumbnails");
+    h.symlink(".cache/thumbnails/fail", h / "Documents");
+    const auto r = byId(Maintenance::tasks(f.runners()), "ql").run();
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(r.output.startsWith(QString::fromUtf8("Không xoá được hình thu nhỏ bị lỗi: ")));
+    EXPECT_TRUE(std::filesystem::exists(precious));
 }

@@ -29,6 +29,16 @@ TEST(Processes, ParsesPsOutputIndependentlyOfTheLocale)
     EXPECT_TRUE(parse("").empty());
 }
 
+// A resident size whose bytes would not fit in 64 bits is skipped, not wrapped around.
+TEST(Processes, ResidentSizeTooLargeIsSkipped)
+{
+    const Table t = parse("300 1 1.0 1125899906842624\n"      // 2^50 KiB: the largest kept
+                          "301 1 1.0 1125899906842625\n"
+                          "302 1 1.0 9007199254740993\n");    // * 1024 overflows
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t.at(300).rss, std::int64_t(1) << 60);
+}
+
 TEST(Processes, GroupsProcessTreesUnderTheirApplications)
 {
     // 10 editor, 11 its child, 12 grandchild; 20 browser started by the editor; 30 an

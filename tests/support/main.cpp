@@ -10,6 +10,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A stray KELVRA_HOME from the caller's shell must never point tests at a real folder.
     qunsetenv("KELVRA_HOME");
+    // Nor the caller's XDG folders: a freedesktop-styled fake home takes its defaults inside
+    // itself unless a test points them into its own temporary folder.
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS"})
+        qunsetenv(name);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

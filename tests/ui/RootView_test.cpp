@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, WindowsOpenOnceByIdentifier)
     QWidget* main = windows.open(QStringLiteral("main"));
     ASSERT_TRUE(main);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Kelvra"));
-    EXPECT_EQ(main->size(), MainWindow::kDefault);
+    EXPECT_EQ(windows.main()->root()->size(), MainWindow::kDefault);   // the content, below the menu bar
     EXPECT_GE(windows.main()->root()->minimumSize().width(), 1000);
     EXPECT_EQ(windows.open(QStringLiteral("main")), main);
     main->close();

@@ -1,6 +1,9 @@
 #include "engine/scanners/ContentDigest.h"
 
 #include "engine/DirectoryOpening.h"
+#include "engine/Log.h"
+
+#include <QFile>
 
 #include <openssl/evp.h>
 
@@ -10,8 +13,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <string>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <memory>
 
 namespace kelvra::Scanners {
@@ -52,8 +56,11 @@ std::optional<Digest> compute(const std::filesystem::path& path, std::optional<s
                               ScanContext& context, const std::uint64_t* device, const std::uint64_t* inode)
 {
     const int fd = openForDigest(path);
-    if (fd < 0)
+    if (fd < 0) {
+        qCWarning(lcEngine) << "cannot open file to compare its contents:" << QFile::decodeName(path.c_str())
+                            << std::strerror(errno);
         return std::nullopt;
+    }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
@@ -83,6 +90,8 @@ std::optional<Digest> compute(const std::filesystem::path& path, std::optional<s
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            qCWarning(lcEngine) << "cannot read file to compare its contents:" << QFile::decodeName(path.c_str())
+                                << std::strerror(errno);
             return std::nullopt;
         }
         if (n == 0)

@@ -53,13 +53,18 @@ ScanOutcome extensions(ScanContext& context)
     const HomeLayout layout = HomeRoots::current();
     ScanOutcome outcome;
     for (const auto& kind : kinds) {
+        // A freedesktop home keeps file-manager actions in one folder per file manager.
+        std::vector<Path> folders{layout.*kind.folder};
+        if (kind.folder == &HomeLayout::services)
+            folders.insert(folders.end(), layout.moreServices.begin(), layout.moreServices.end());
         std::vector<Path> entries;
-        for (auto& e : list(layout.*kind.folder)) {
-            const std::string name = e.filename().native();
-            if (name.starts_with('.') || name == "Icon\r")
-                continue;
-            entries.push_back(std::move(e));
-        }
+        for (const Path& folder : folders)
+            for (auto& e : list(folder)) {
+                const std::string name = e.filename().native();
+                if (name.starts_with('.') || name == "Icon\r")
+                    continue;
+                entries.push_back(std::move(e));
+            }
         auto items = sized(entries, context, 1, addOn);
         if (items.empty())
             continue;

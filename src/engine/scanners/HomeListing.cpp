@@ -1,6 +1,7 @@
 #include "engine/scanners/HomeListing.h"
 
 #include "engine/Env.h"
+#include "engine/Log.h"
 
 #include <QFile>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -63,7 +65,10 @@ Listing listFolder(const std::filesystem::path& folder)
         return out;
     DIR* d = ::opendir(folder.c_str());
     if (!d) {
-        out.refused = isRefusal(errno);
+        const int error = errno;
+        out.refused = isRefusal(error);
+        if (error != ENOENT && error != ENOTDIR)
+            qCWarning(lcEngine) << "cannot list folder:" << QFile::decodeName(folder.c_str()) << std::strerror(error);
         return out;
     }
     while (const dirent* e = ::readdir(d)) {

@@ -2,7 +2,7 @@
 // The rules that judge one launch item (a launch agent's property list, or an autostart
 // desktop entry read as one) for signs of adware and suspicious start-up behaviour.
 
-#include "engine/DesktopEntry.h"
+#include "platform/DesktopEntry.h"
 
 #include <QSet>
 #include <QString>
@@ -29,6 +29,6 @@ std::optional<Inspection> inspect(const QVariantMap& plist, const QString& label
 
 // An autostart entry as the launch dictionary inspect() judges: its Exec arguments as
 // "ProgramArguments".
-QVariantMap launchDictionary(const DesktopEntry& entry);
+QVariantMap launchDictionary(const Platform::DesktopEntry& entry);
 
 } // namespace kelvra::Scanners

@@ -13,8 +13,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <set>
 
 namespace kelvra::Scanners {
+using Platform::DesktopEntry;
+
 namespace {
 
 // Immediate entries in the order the system lists them; nothing for a missing or unreadable
@@ -173,9 +176,13 @@ ScanOutcome threats(ScanContext& context)
     const Platform::HomeLayout layout = HomeRoots::current();
     std::vector<LaunchFolder> folders;
     // A freedesktop home starts its programs at login from XDG autostart entries.
-    folders.push_back({layout.launchAgents, layout.style == Platform::HomeStyle::freedesktop
-                                                ? LaunchKind::desktopEntry
-                                                : LaunchKind::propertyList});
+    const bool freedesktop = layout.style == Platform::HomeStyle::freedesktop;
+    folders.push_back({layout.launchAgents, freedesktop ? LaunchKind::desktopEntry : LaunchKind::propertyList});
+    // The system-wide autostart entries start for every user, as the system's launch agents
+    // do; under a test home only those inside it are read.
+    if (freedesktop)
+        for (auto& f : HomeRoots::systemAutostartFolders())
+            folders.push_back({std::move(f), LaunchKind::desktopEntry});
     if (!Env::testHome()) {
         folders.push_back({"/Library/LaunchAgents", LaunchKind::propertyList});
         folders.push_back({"/Library/LaunchDaemons", LaunchKind::propertyList});
@@ -183,10 +190,13 @@ ScanOutcome threats(ScanContext& context)
 
     Found found;
     bool stopped = false;
+    std::set<std::string> desktopNames;   // an earlier folder's entry hides a later one's
     for (const LaunchFolder& folder : folders) {
         for (const auto& entry : listFolder(folder.path)) {
             const bool desktop = folder.kind == LaunchKind::desktopEntry;
             if (extensionOf(entry) != (desktop ? "desktop" : "plist"))
+                continue;
+            if (desktop && !desktopNames.insert(entry.filename().native()).second)
                 continue;
             if (context.isCancelled()) {
                 stopped = true;
@@ -199,7 +209,7 @@ ScanOutcome threats(ScanContext& context)
             if (desktop) {
                 // Started by the session even when linked in; regular files only, with a size
                 // limit, so a FIFO or a link to a device is passed over.
-                const auto e = DesktopEntry::readAutostart(entry);
+                const auto e = DesktopEntry::readFollowingLink(entry);
                 if (!e || e->boolean(QStringLiteral("Hidden"), false))
                     continue;   // unreadable, or deleted by the user
                 plist = launchDictionary(*e);

@@ -6,6 +6,7 @@
 #include "engine/HomeRoots.h"
 #include "engine/scanners/HomeListing.h"
 #include "engine/scanners/ScannerRoutines.h"
+#include "platform/Wording.h"
 
 namespace kelvra::Scanners {
 
@@ -57,7 +58,7 @@ ScanOutcome trash(ScanContext& context)
         return item;
     });
     if (!items.empty())
-        outcome.categories.push_back(category(QStringLiteral("trash"), QStringLiteral("Thùng rác trên máy Mac"),
+        outcome.categories.push_back(category(QStringLiteral("trash"), Platform::platformWording(QStringLiteral("Thùng rác trên máy Mac")),
                                               QStringLiteral("Các mục này sẽ bị xoá vĩnh viễn."),
                                               QStringLiteral("trash.fill"), std::move(items)));
     return outcome;

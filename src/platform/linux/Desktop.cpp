@@ -1,5 +1,7 @@
 #include "platform/Desktop.h"
 
+#include "platform/DesktopEntry.h"
+#include "platform/HomeLayout.h"
 #include "platform/Platform.h"
 #include "platform/RegularFile.h"
 
@@ -10,7 +12,6 @@
 #include <QUrl>
 #include <QFile>
 #include <QSaveFile>
-#include <QSettings>
 
 #include <cstdlib>
 #include <system_error>
@@ -29,27 +30,14 @@ std::optional<QString> fullDiskAccessSettingsAddress() { return std::nullopt; }
 
 std::filesystem::path loginItemPath()
 {
-    std::filesystem::path config;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
-        config = x;
-    else
-        config = userHome() / ".config";
-    return config / "autostart" / "kelvra.desktop";
+    return XdgBaseDirs::of(userHome()).config / "autostart" / "kelvra.desktop";
 }
 
 bool loginItemEnabled()
 {
-    const std::filesystem::path path = loginItemPath();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    QSettings entry(QFile::decodeName(path.c_str()), QSettings::IniFormat);
-    entry.beginGroup(QStringLiteral("Desktop Entry"));
-    if (entry.value(QStringLiteral("Hidden")).toString().trimmed().toLower() == u"true")
-        return false;
-    if (entry.value(QStringLiteral("X-GNOME-Autostart-enabled")).toString().trimmed().toLower() == u"false")
-        return false;
-    return true;
+    const auto entry = DesktopEntry::readFollowingLink(loginItemPath());
+    return entry && !entry->boolean(QStringLiteral("Hidden"), false)
+           && entry->boolean(QStringLiteral("X-GNOME-Autostart-enabled"), true);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/DesktopApplications.h"
 
+#include "platform/DesktopEntry.h"
+#include "platform/HomeLayout.h"
 #include "platform/RegularFile.h"
 
 #include "platform/Platform.h"
@@ -18,65 +20,10 @@
 namespace kelvra::Platform {
 namespace {
 
-constexpr std::int64_t maxEntrySize = 256 * 1024;
-
-// Desktop entries and /etc/shells: regular files only (links followed), of a sane size.
-std::optional<QByteArray> readEntry(const std::filesystem::path& file)
+// /etc/shells: a regular file (links followed), of a sane size.
+std::optional<QByteArray> readSmallFile(const std::filesystem::path& file)
 {
-    return readRegularFile(file, maxEntrySize, true);
-}
-
-// The keys of the [Desktop Entry] group, values with the usual escapes undone.
-std::map<QByteArray, QString> mainGroup(const QByteArray& text)
-{
-    std::map<QByteArray, QString> keys;
-    bool inMain = false;
-    for (QByteArray line : text.split('\n')) {
-        line = line.trimmed();
-        if (line.startsWith('[')) {
-            inMain = line == "[Desktop Entry]";
-            continue;
-        }
-        const qsizetype eq = line.indexOf('=');
-        if (!inMain || line.startsWith('#') || eq <= 0)
-            continue;
-        QString value = QString::fromUtf8(line.mid(eq + 1).trimmed());
-        value.replace(QLatin1String("\\s"), QLatin1String(" "));
-        keys[line.left(eq).trimmed()] = value;
-    }
-    return keys;
-}
-
-// The words of an Exec line, quotes taken off (enough to find the program).
-QStringList words(const QString& exec)
-{
-    QStringList out;
-    QString cur;
-    bool quoted = false, any = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        if (quoted) {
-            if (c == u'\\' && i + 1 < exec.size())
-                cur += exec[++i];
-            else if (c == u'"')
-                quoted = false;
-            else
-                cur += c;
-        } else if (c == u'"') {
-            quoted = any = true;
-        } else if (c == u' ' || c == u'\t') {
-            if (any)
-                out << cur;
-            cur.clear();
-            any = false;
-        } else {
-            cur += c;
-            any = true;
-        }
-    }
-    if (any)
-        out << cur;
-    return out;
+    return readRegularFile(file, 256 * 1024, true);
 }
 
 bool isInterpreter(const std::string& name, const std::set<std::string>& shells)
@@ -94,7 +41,7 @@ bool isInterpreter(const std::string& name, const std::set<std::string>& shells)
 std::set<std::string> loginShells()
 {
     std::set<std::string> out{"sh", "bash", "dash", "zsh", "ksh", "csh", "tcsh", "fish"};
-    if (const auto text = readEntry("/etc/shells"))
+    if (const auto text = readSmallFile("/etc/shells"))
         for (const QByteArray& line : text->split('\n'))
             if (line.startsWith('/'))
                 out.insert(std::filesystem::path(line.trimmed().toStdString()).filename().native());
@@ -124,9 +71,7 @@ std::optional<std::string> resolve(const QString& program, const std::vector<std
 std::vector<std::filesystem::path> systemFolders()
 {
     std::vector<std::filesystem::path> out;
-    const char* home = std::getenv("XDG_DATA_HOME");
-    out.push_back(home && home[0] == '/' ? std::filesystem::path(home) / "applications"
-                                         : userHome() / ".local/share/applications");
+    out.push_back(XdgBaseDirs::of(userHome()).data / "applications");
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     const QString list = dirs && dirs[0] ? QString::fromLocal8Bit(dirs)
                                          : QStringLiteral("/usr/local/share:/usr/share");
@@ -179,20 +124,16 @@ DesktopApplicationTable buildDesktopApplicationTable(const std::vector<std::file
             const std::string id = file.stem().native();
             if (!seenIds.insert(id).second)
                 continue;   // an earlier folder's entry of the same id hides this one
-            const auto text = readEntry(file);
-            if (!text)
+            const auto entry = DesktopEntry::readFollowingLink(file);
+            if (!entry)
                 continue;
-            const auto keys = mainGroup(*text);
-            auto value = [&](const char* k) {
-                const auto f = keys.find(k);
-                return f == keys.end() ? QString() : f->second;
-            };
-            if (value("Type") != u"Application" || value("NoDisplay") == u"true" || value("Hidden") == u"true"
-                || value("Terminal") == u"true")
+            auto value = [&](const char* k) { return entry->value(QString::fromLatin1(k)).value_or(QString()); };
+            if (value("Type") != u"Application" || entry->boolean(QStringLiteral("NoDisplay"), false)
+                || entry->boolean(QStringLiteral("Hidden"), false) || entry->boolean(QStringLiteral("Terminal"), false))
                 continue;
             QString program = value("TryExec");
             if (program.isEmpty()) {
-                QStringList w = words(value("Exec"));
+                QStringList w = DesktopEntry::execArguments(value("Exec"));
                 while (!w.isEmpty() && (w.front() == u"env" || (w.front().contains(u'=') && !w.front().startsWith(u'/'))))
                     w.removeFirst();
                 if (w.isEmpty())

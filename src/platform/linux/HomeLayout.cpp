@@ -2,7 +2,9 @@
 
 #include "platform/RegularFile.h"
 
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -86,10 +88,10 @@ std::string smallRegularFile(const Path& file)
 
 // The user folders that .config/user-dirs.dirs names inside the home ("$HOME/Name" or an
 // absolute path below home); anything else, and the home itself, is left out.
-std::map<std::string, Path> userDirs(const Path& home)
+std::map<std::string, Path> userDirs(const Path& home, const Path& config)
 {
     std::map<std::string, Path> out;
-    std::istringstream in(smallRegularFile(home / ".config/user-dirs.dirs"));
+    std::istringstream in(smallRegularFile(config / "user-dirs.dirs"));
     std::string line;
     while (std::getline(in, line)) {
         const auto eq = line.find("=\"");
@@ -115,14 +117,14 @@ std::map<std::string, Path> userDirs(const Path& home)
     return out;
 }
 
-HomeLayout freedesktopLayout(const Path& home)
+HomeLayout freedesktopLayout(const Path& home, const XdgBaseDirs& base)
 {
     HomeLayout l;
     l.style = HomeStyle::freedesktop;
     l.home = home;
-    const Path cache = home / ".cache";
-    const Path config = home / ".config";
-    const Path share = home / ".local/share";
+    const Path cache = base.cache;
+    const Path config = base.config;
+    const Path share = base.data;
 
     l.caches = cache;
     l.applicationSupport = config;         // Electron and Chromium apps keep Cache, GPUCache... here
@@ -154,7 +156,7 @@ HomeLayout freedesktopLayout(const Path& home)
     l.npmCache = home / ".npm/_cacache";
     l.gradleCache = home / ".gradle/caches";
 
-    const auto dirs = userDirs(home);
+    const auto dirs = userDirs(home, config);
     const auto userDir = [&](const char* key, const char* fallback) {
         const auto it = dirs.find(key);
         return it != dirs.end() ? it->second : home / fallback;
@@ -192,19 +194,74 @@ HomeLayout freedesktopLayout(const Path& home)
     };
     l.recentItemsFiles = {share / "recently-used.xbel"};
 
+    // Add-ons of the same kinds: thumbnailers render previews as Quick Look plug-ins do, and
+    // file-manager actions (Nautilus scripts, KDE service menus) are the counterpart of
+    // services and quick actions. The other kinds have none.
+    l.quickLook = share / "thumbnailers";
+    l.services = share / "nautilus/scripts";
+    l.moreServices = {share / "kio/servicemenus", share / "kservices5/ServiceMenus"};
     l.internetPlugIns = home / ".mozilla/plugins";
     l.vstPlugIns = home / ".vst";
     l.vst3PlugIns = home / ".vst3";
 
     l.launchAgents = config / "autostart";
+
+    l.thumbnailFailures = cache / "thumbnails/fail";
+    l.userApplications = share / "applications";
+    l.userMimeTypes = share / "mime";
     return l;
+}
+
+// An absolute folder named by variable, else nullopt.
+std::optional<Path> absoluteFromEnvironment(const char* variable)
+{
+    const char* v = std::getenv(variable);
+    if (!v || v[0] != '/')
+        return std::nullopt;
+    std::string s = Path(v).lexically_normal().native();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return Path(s);
 }
 
 } // namespace
 
+XdgBaseDirs XdgBaseDirs::defaults(const Path& home)
+{
+    return {home / ".cache", home / ".config", home / ".local/share"};
+}
+
+XdgBaseDirs XdgBaseDirs::of(const Path& home)
+{
+    XdgBaseDirs d = defaults(home);
+    d.cache = absoluteFromEnvironment("XDG_CACHE_HOME").value_or(d.cache);
+    d.config = absoluteFromEnvironment("XDG_CONFIG_HOME").value_or(d.config);
+    d.data = absoluteFromEnvironment("XDG_DATA_HOME").value_or(d.data);
+    return d;
+}
+
+std::vector<Path> systemAutostartFolders()
+{
+    std::vector<Path> out;
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    std::istringstream in(dirs && *dirs ? dirs : "/etc/xdg");
+    std::string dir;
+    while (std::getline(in, dir, ':'))
+        if (!dir.empty() && dir[0] == '/')
+            out.push_back((Path(dir) / "autostart").lexically_normal());
+    if (out.empty())
+        out.push_back("/etc/xdg/autostart");
+    return out;
+}
+
 HomeLayout HomeLayout::of(const Path& home, HomeStyle style)
 {
-    return style == HomeStyle::bundle ? bundleLayout(home) : freedesktopLayout(home);
+    return of(home, style, XdgBaseDirs::of(home));
+}
+
+HomeLayout HomeLayout::of(const Path& home, HomeStyle style, const XdgBaseDirs& base)
+{
+    return style == HomeStyle::bundle ? bundleLayout(home) : freedesktopLayout(home, base);
 }
 
 HomeStyle nativeHomeStyle()

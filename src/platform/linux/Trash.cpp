@@ -1,5 +1,7 @@
 #include "platform/Trash.h"
 
+#include "platform/HomeLayout.h"
+
 #include "platform/Platform.h"
 
 #include <QByteArray>
@@ -231,10 +233,7 @@ int moveIntoFolder(int dirFd, const std::string& name, const std::filesystem::pa
 
 std::filesystem::path homeTrash()
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/')
-        return std::filesystem::path(xdg) / "Trash";
-    return userHome() / ".local/share/Trash";
+    return XdgBaseDirs::of(userHome()).data / "Trash";
 }
 
 int moveToTrash(int dirFd, const std::string& name, const std::filesystem::path& path,

@@ -1,5 +1,7 @@
 #include "platform/Wording.h"
 
+#include <QRegularExpression>
+
 #include <array>
 #include <utility>
 
@@ -7,19 +9,16 @@ namespace kelvra::Platform {
 
 namespace {
 // Longer phrases first, so a sentence is replaced whole before its parts.
-constexpr std::array<std::pair<const char16_t*, const char16_t*>, 12> kTable{{
+constexpr std::array<std::pair<const char16_t*, const char16_t*>, 9> kTable{{
     {u"(macOS hoặc quản trị viên đang bảo vệ mục này)", u"(hệ thống hoặc quản trị viên đang bảo vệ mục này)"},
     {u"Xoá hình thu nhỏ bị lỗi trong Finder.", u"Xoá hình thu nhỏ bị lỗi trong trình quản lý tệp."},
-    {u"macOS sẽ hỏi mật khẩu quản trị", u"Hệ thống sẽ hỏi mật khẩu quản trị"},
     {u"Mục đăng nhập của macOS", u"Mục tự khởi động của hệ thống"},
     {u"hãy bật FileVault.", u"hãy mã hoá toàn bộ ổ đĩa."},
     {u"Hiện trong Finder", u"Hiện trong trình quản lý tệp"},
-    {u"macOS không cho thay đổi", u"Hệ thống không cho thay đổi"},
-    {u"Các lệnh bảo trì của macOS", u"Các lệnh bảo trì của hệ thống"},
+    {u"trong Finder", u"trong trình quản lý tệp"},
     {u"máy Mac", u"máy tính"},
     {u"Máy Mac", u"Máy tính"},
-    {u"của macOS", u"của hệ thống"},
-    {u"macOS", u"hệ thống"},
+    {u"FileVault", u"mã hoá toàn bộ ổ đĩa"},
 }};
 } // namespace
 
@@ -28,6 +27,11 @@ QString platformWording(const QString& text)
     QString out = text;
     for (const auto& [from, to] : kTable)
         out.replace(QString::fromUtf16(from), QString::fromUtf16(to));
+    // "macOS" as the subject of a sentence ("macOS sẽ hỏi…", "macOS không cho…") starts it
+    // with a capital; anywhere else ("…, macOS có thể…", "của macOS") it is plain "hệ thống".
+    static const QRegularExpression sentenceStart(QStringLiteral("(^|[.!?:]\\s+|\\n\\s*)macOS"));
+    out.replace(sentenceStart, QStringLiteral("\\1Hệ thống"));
+    out.replace(QStringLiteral("macOS"), QStringLiteral("hệ thống"));
     return out;
 }
 

@@ -92,12 +92,16 @@ QSize FileIcon::sizeHint() const
     return {s, s};
 }
 
-void FileIcon::paintEvent(QPaintEvent*)
+void paintFileIcon(QPainter& p, const QRect& rect, const std::filesystem::path& path)
 {
     QFileIconProvider provider;
-    const QIcon icon = provider.icon(QFileInfo(QFile::decodeName(path_.c_str())));
+    provider.icon(QFileInfo(QFile::decodeName(path.c_str()))).paint(&p, rect);
+}
+
+void FileIcon::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
-    icon.paint(&p, QRect(QPoint(0, 0), sizeHint()));
+    paintFileIcon(p, QRect(QPoint(0, 0), sizeHint()), path_);
 }
 
 } // namespace kelvra

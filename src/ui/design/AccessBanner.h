@@ -7,6 +7,7 @@
 #include <filesystem>
 
 class QLabel;
+class QPainter;
 
 namespace kelvra {
 
@@ -36,6 +37,9 @@ private:
     QLabel* text_;
     PillButton* button_;
 };
+
+// Draws the desktop's icon for the file at `path` into `rect` (asked for at every call).
+void paintFileIcon(QPainter& p, const QRect& rect, const std::filesystem::path& path);
 
 // The desktop's icon for the file at `path`, drawn at side × side; asked for again at
 // every paint.

@@ -1,5 +1,6 @@
 #include "ui/design/Buttons.h"
 
+#include "ui/design/Icons.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
@@ -266,10 +267,21 @@ void PillButton::setProminent(bool prominent)
     update();
 }
 
+void PillButton::setSymbol(const QString& symbol)
+{
+    symbol_ = symbol;
+    updateGeometry();
+    update();
+}
+
+// The symbol leads the text at the text's size, with a small gap.
+static constexpr qreal kSymbolGap = 5;
+
 QSize PillButton::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    return {int(std::ceil(fm.horizontalAdvance(text()) + 28)), int(std::ceil(fm.height() + 12))};
+    const qreal symbol = symbol_.isEmpty() ? 0 : fm.height() * 0.9 + kSymbolGap;
+    return {int(std::ceil(fm.horizontalAdvance(text()) + symbol + 28)), int(std::ceil(fm.height() + 12))};
 }
 
 qreal PillButton::drawOpacity() const
@@ -298,9 +310,20 @@ void PillButton::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(prominent_ ? QColor(Qt::white) : Theme::white(0.16));
     p.drawRoundedRect(r, rad, rad);
-    p.setPen(prominent_ ? Theme::black(0.8) : QColor(Qt::white));
+    const QColor ink = prominent_ ? Theme::black(0.8) : QColor(Qt::white);
+    p.setPen(ink);
     p.setFont(font());
-    p.drawText(r, Qt::AlignCenter, text());
+    if (symbol_.isEmpty()) {
+        p.drawText(r, Qt::AlignCenter, text());
+    } else {
+        const QFontMetricsF fm(font());
+        const qreal side = fm.height() * 0.9;
+        const qreal width = side + kSymbolGap + fm.horizontalAdvance(text());
+        const qreal left = r.center().x() - width / 2;
+        Icons::paint(p, QRectF(left, r.top(), side, r.height()), symbol_, side, ink);
+        p.setPen(ink);
+        p.drawText(QRectF(left + side + kSymbolGap, r.top(), width, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
     if (Theme::showsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(r.adjusted(1, 1, -1, -1), rad - 1, rad - 1);

@@ -74,6 +74,9 @@ public:
     explicit PillButton(const QString& text, bool prominent = false, QWidget* parent = nullptr);
     bool prominent() const { return prominent_; }
     void setProminent(bool prominent);
+    // A symbol drawn before the text ("chevron.left"); none by default.
+    void setSymbol(const QString& symbol);
+    const QString& symbol() const { return symbol_; }
     // The opacity the button is drawn at in its current state.
     qreal drawOpacity() const;
 
@@ -86,6 +89,7 @@ protected:
 
 private:
     bool prominent_;
+    QString symbol_;
 };
 
 // A card: black at 0.2 in a 16-radius rounded rectangle with a faint top-lit outline.

@@ -37,22 +37,30 @@ void CheckBox::setState(CheckState state)
     update();
 }
 
+void CheckBox::paint(QPainter& p, const QRectF& box, CheckState state)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(state == CheckState::off ? Theme::white(0.12) : QColor(Qt::white));
+    p.drawRoundedRect(box, 5, 5);
+    p.setPen(QPen(Theme::white(0.5), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4.5, 4.5);
+    if (state != CheckState::off) {
+        // The icon font has a single weight: a slightly larger glyph stands in for "heavy".
+        const QString symbol = state == CheckState::on ? QStringLiteral("checkmark") : QStringLiteral("minus");
+        p.fillPath(Icons::path(symbol, 14, box.center()), Theme::black(0.75));
+    }
+    p.restore();
+}
+
 void CheckBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(4, 4, 17, 17);
-    p.setPen(Qt::NoPen);
-    p.setBrush(state_ == CheckState::off ? Theme::white(0.12) : QColor(Qt::white));
-    p.drawRoundedRect(box, 5, 5);
-    p.setPen(QPen(Theme::white(0.5), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4.5, 4.5);
-    if (state_ != CheckState::off) {
-        // The icon font has a single weight: a slightly larger glyph stands in for "heavy".
-        const QString symbol = state_ == CheckState::on ? QStringLiteral("checkmark") : QStringLiteral("minus");
-        p.fillPath(Icons::path(symbol, 14, box.center()), Theme::black(0.75));
-    }
+    paint(p, box, state_);
     if (Theme::showsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(box.adjusted(-2, -2, 2, 2), 7, 7);

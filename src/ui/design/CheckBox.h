@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 namespace kelvra {
 
 class CheckBox : public QAbstractButton {
@@ -21,6 +23,9 @@ public:
     static QString valueText(CheckState state);
 
     QSize sizeHint() const override { return {25, 25}; }
+
+    // Draws the 17 × 17 box of `state` into `box` (list delegates paint rows without widgets).
+    static void paint(QPainter& p, const QRectF& box, CheckState state);
 
 protected:
     void paintEvent(QPaintEvent*) override;

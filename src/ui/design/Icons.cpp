@@ -1,9 +1,14 @@
 #include "ui/design/Icons.h"
 
+#include "ui/Log.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainterPath>
+#include <QTransform>
+
+#include <utility>
 
 namespace kelvra::Icons {
 
@@ -23,7 +28,7 @@ const QHash<QString, char32_t>& table()
 {
     static const QHash<QString, char32_t> t = {
         // Modules
-        {"square.grid.2x2.fill", 0xe9b0},          // grid_view
+        {"square.grid.2x2.fill", 0xe9b0},          // drawn (filledGrid); grid_view is hollow
         {"bubbles.and.sparkles.fill", 0xf0ff},     // cleaning_services
         {"envelope.fill", 0xe0be},                 // email
         {"trash.fill", 0xe872},                    // delete
@@ -31,7 +36,7 @@ const QHash<QString, char32_t>& table()
         {"hand.raised.fill", 0xe925},              // pan_tool
         {"slider.horizontal.3", 0xe429},           // tune
         {"wrench.and.screwdriver.fill", 0xf10b},   // handyman
-        {"xmark.app.fill", 0xef3f},                // app_blocking
+        {"xmark.app.fill", 0xf230},                // drawn (crossedTile); the font's reads too small
         {"arrow.triangle.2.circlepath", 0xe863},   // autorenew
         {"puzzlepiece.extension.fill", 0xe87b},    // extension
         {"circle.hexagongrid.fill", 0xe6dd},       // bubble_chart
@@ -90,6 +95,47 @@ const QHash<QString, char32_t>& table()
 
 constexpr char32_t kUnknown = 0xe061; // fiber_manual_record: a plain dot
 
+// Our own drawings, where the icon font has no glyph that reads right at small sizes.
+// The filled two-by-two grid, which the icon font only has hollow: four rounded tiles
+// filling the glyph box the font's icons use (the middle 20 of 24).
+QPainterPath filledGrid(qreal size, QPointF centre)
+{
+    QPainterPath out;
+    const qreal box = size * 20.0 / 24.0;
+    const qreal gap = box * 0.14;
+    const qreal tile = (box - gap) / 2;
+    const qreal radius = tile * 0.22;
+    const QPointF origin = centre - QPointF(box / 2, box / 2);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col)
+            out.addRoundedRect(QRectF(origin + QPointF(col * (tile + gap), row * (tile + gap)), QSizeF(tile, tile)),
+                               radius, radius);
+    return out;
+}
+
+// An application's tile with a cross cut out of it: the app that goes.
+QPainterPath crossedTile(qreal size, QPointF centre)
+{
+    const qreal box = size * 19.0 / 24.0;
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(centre - QPointF(box / 2, box / 2), QSizeF(box, box)), box * 0.24, box * 0.24);
+    QPainterPath cross;
+    const qreal arm = box * 0.56, bar = box * 0.14;
+    for (qreal angle : {45.0, -45.0}) {
+        QPainterPath stroke;
+        stroke.addRoundedRect(QRectF(-arm / 2, -bar / 2, arm, bar), bar / 2, bar / 2);
+        cross = cross.united(QTransform().translate(centre.x(), centre.y()).rotate(angle).map(stroke));
+    }
+    return tile.subtracted(cross);
+}
+
+bool isDrawn(const QString& symbol) { return symbol == u"square.grid.2x2.fill" || symbol == u"xmark.app.fill"; }
+
+QPainterPath drawn(const QString& symbol, qreal size, QPointF centre)
+{
+    return symbol == u"xmark.app.fill" ? crossedTile(size, centre) : filledGrid(size, centre);
+}
+
 } // namespace
 
 bool loadFont()
@@ -97,11 +143,13 @@ bool loadFont()
     if (!family().isEmpty())
         return true;
     const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
-    if (id < 0)
+    const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (names.isEmpty()) {
+        static bool warned = false;
+        if (!std::exchange(warned, true))
+            qCWarning(lcUi) << "icon font missing, icons are drawn as dots:" << kFontFile;
         return false;
-    const QStringList names = QFontDatabase::applicationFontFamilies(id);
-    if (names.isEmpty())
-        return false;
+    }
     family() = names.first();
     return true;
 }
@@ -131,6 +179,13 @@ QString glyph(const QString& symbol)
 
 void paint(QPainter& p, const QRectF& rect, const QString& symbol, qreal size, const QColor& color)
 {
+    if (isDrawn(symbol)) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(drawn(symbol, size, rect.center()), color);
+        p.restore();
+        return;
+    }
     const QString g = glyph(symbol);
     if (g.isEmpty())
         return;
@@ -143,6 +198,8 @@ void paint(QPainter& p, const QRectF& rect, const QString& symbol, qreal size, c
 
 QPainterPath path(const QString& symbol, qreal size, QPointF centre)
 {
+    if (isDrawn(symbol))
+        return drawn(symbol, size, centre);
     QPainterPath out;
     const QString g = glyph(symbol);
     if (g.isEmpty())

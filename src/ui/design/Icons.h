@@ -1,6 +1,7 @@
 #pragma once
 // Symbol names (the names the catalogue and the scanners give) to icons: one table mapping
-// each name to a glyph of the Material Icons font. The logo glyph is not a symbol; the module
+// each name to a glyph of the Material Icons font, or to our own drawing where the font has
+// no fitting glyph (the filled grid, the crossed-out application tile). The logo glyph is not a symbol; the module
 // icon draws it itself.
 
 #include <QColor>

@@ -61,6 +61,48 @@ void paintFocusRing(QPainter& p, const QPainterPath& shape)
     p.restore();
 }
 
+QPalette darkPalette()
+{
+    QPalette pal;
+    const QColor window(0x16, 0x14, 0x22);
+    const QColor base(0x20, 0x1d, 0x30);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Window, window);
+        pal.setColor(group, QPalette::WindowText, Qt::white);
+        pal.setColor(group, QPalette::Base, base);
+        pal.setColor(group, QPalette::AlternateBase, window);
+        pal.setColor(group, QPalette::Text, Qt::white);
+        pal.setColor(group, QPalette::Button, base);
+        pal.setColor(group, QPalette::ButtonText, Qt::white);
+        pal.setColor(group, QPalette::Highlight, QColor(0x3B, 0x74, 0xDB));
+        pal.setColor(group, QPalette::HighlightedText, Qt::white);
+        pal.setColor(group, QPalette::ToolTipBase, base);
+        pal.setColor(group, QPalette::ToolTipText, Qt::white);
+        pal.setColor(group, QPalette::PlaceholderText, white(0.5));
+        pal.setColor(group, QPalette::Link, QColor(0x7F, 0xB2, 0xFF));
+    }
+    // Bevels and separators are drawn from these.
+    pal.setColor(QPalette::Light, QColor(0x3a, 0x36, 0x52));
+    pal.setColor(QPalette::Midlight, QColor(0x2c, 0x29, 0x40));
+    pal.setColor(QPalette::Mid, QColor(0x2c, 0x29, 0x40));
+    pal.setColor(QPalette::Dark, QColor(0x0e, 0x0d, 0x16));
+    pal.setColor(QPalette::Shadow, QColor(0x08, 0x07, 0x0c));
+    pal.setColor(QPalette::Disabled, QPalette::Window, window);
+    pal.setColor(QPalette::Disabled, QPalette::Base, base);
+    pal.setColor(QPalette::Disabled, QPalette::Button, base);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, white(0.38));
+    pal.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x3a, 0x36, 0x52));
+    pal.setColor(QPalette::Disabled, QPalette::HighlightedText, white(0.6));
+    return pal;
+}
+
+void ensureDarkMenus()
+{
+    // Menus are windows of their own and do not inherit the main window's palette.
+    QApplication::setPalette(darkPalette(), "QMenu");
+}
+
 void ensureFonts()
 {
     static bool done = false;
@@ -69,6 +111,15 @@ void ensureFonts()
     done = true;
     Icons::loadFont();
     QApplication::setFont(font(13));
+}
+
+QString scrollBarStyle()
+{
+    return QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,0.28); border-radius: 4px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
 }
 
 } // namespace kelvra::Theme

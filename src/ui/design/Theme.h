@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 class QPainter;
@@ -27,6 +28,15 @@ QFont font(qreal size, QFont::Weight weight = QFont::Normal);
 // parents carries the property "hideFocusRings" (set by the main window in clean test runs).
 bool showsFocusRing(const QWidget* widget);
 void paintFocusRing(QPainter& p, const QPainterPath& shape);
+
+// A thin light scroll bar for lists on the dark backdrops (a style sheet for QScrollBar).
+QString scrollBarStyle();
+
+// The palette of the always-dark windows: the main window, and every menu (menu bar, tray
+// and context menus), which would otherwise pop up in the desktop's light colours.
+QPalette darkPalette();
+// Makes every QMenu of the application use darkPalette(). Safe to call again.
+void ensureDarkMenus();
 
 // Registers the icon font (once) and makes Noto Sans the application font. Safe to call
 // again; the QApplication must exist.

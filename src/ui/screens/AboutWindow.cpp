@@ -4,6 +4,7 @@
 #include "ui/design/Logo.h"
 #include "ui/design/Theme.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -42,13 +43,24 @@ QString AboutWindow::versionText(const QVariantMap& info)
 }
 
 AboutWindow::AboutWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    // Customised hints: only a title and a close button, so no window manager offers maximise.
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
       name_(new QLabel(QStringLiteral("Kelvra"), this)),
       version_(new QLabel(versionText(Platform::applicationInfo()), this)),
       link_(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Giới thiệu Kelvra"));
     setObjectName(QStringLiteral("about"));
+
+    auto* quit = new QAction(QStringLiteral("Thoát"), this);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &AboutWindow::quitRequested);
+    addAction(quit);
+    auto* close = new QAction(this);
+    close->setShortcut(Qt::Key_Escape);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(32, 8, 32, 26);

@@ -1,6 +1,7 @@
 #pragma once
 // The About window: the application's icon, name, maker, web site and version. 360 wide,
-// its height follows the content, not resizable; it keeps the desktop's own appearance.
+// its height follows the content, not resizable (no maximise button); it keeps the desktop's
+// own appearance. Escape closes it; Ctrl+Q asks to quit the application.
 
 #include <QVariantMap>
 #include <QWidget>
@@ -24,6 +25,10 @@ public:
     QLabel* nameLabel() const { return name_; }
     QLabel* versionLabel() const { return version_; }
     QLabel* linkLabel() const { return link_; }
+
+Q_SIGNALS:
+    // "Thoát" (Ctrl+Q) while this window is active.
+    void quitRequested();
 
 private:
     QLabel* name_;

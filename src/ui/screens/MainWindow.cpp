@@ -13,19 +13,10 @@ MainWindow::MainWindow(AppState& app, QWidget* parent) : QMainWindow(parent), ro
     setWindowTitle(QStringLiteral("Kelvra"));
     setCentralWidget(root_);
     root_->setMinimumSize(kMinimum);
-    resize(kDefault);
 
     // The window is always dark, menus included.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x16, 0x14, 0x22));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    pal.setColor(QPalette::Base, QColor(0x20, 0x1d, 0x30));
-    pal.setColor(QPalette::Text, Qt::white);
-    pal.setColor(QPalette::Button, QColor(0x20, 0x1d, 0x30));
-    pal.setColor(QPalette::ButtonText, Qt::white);
-    pal.setColor(QPalette::Highlight, QColor(0x3B, 0x74, 0xDB));
-    pal.setColor(QPalette::HighlightedText, Qt::white);
-    setPalette(pal);
+    setPalette(Theme::darkPalette());
+    Theme::ensureDarkMenus();
 
     // No "new window" command: the application menu holds About and Quit, Help the guide.
     QMenuBar* bar = menuBar();
@@ -34,9 +25,13 @@ MainWindow::MainWindow(AppState& app, QWidget* parent) : QMainWindow(parent), ro
     appMenu->addAction(QStringLiteral("Giới thiệu Kelvra"), this, &MainWindow::aboutRequested);
     appMenu->addSeparator();
     QAction* quit = appMenu->addAction(QStringLiteral("Thoát"), this, &MainWindow::quitRequested);
-    quit->setShortcut(QKeySequence::Quit);
+    // Spelled out: QKeySequence::Quit is empty on platforms that follow other conventions.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu* help = bar->addMenu(QStringLiteral("Trợ giúp"));
     help->addAction(QStringLiteral("Xem lại hướng dẫn"), this, &MainWindow::guideRequested);
+
+    // The default size is the content's, as the minimum is: the menu bar comes on top.
+    resize(kDefault.width(), kDefault.height() + bar->sizeHint().height());
 }
 
 } // namespace kelvra

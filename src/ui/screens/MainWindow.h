@@ -12,6 +12,7 @@ class RootView;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // Sizes of the content (the root view), below the menu bar.
     static constexpr QSize kMinimum{1000, 660};
     static constexpr QSize kDefault{1120, 720};
 

@@ -1,7 +1,10 @@
 #include "ui/screens/ModuleScreens.h"
 
+#include "models/AppState.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
+#include "ui/screens/ScanModuleView.h"
+#include "ui/screens/SmartView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,8 +13,20 @@ namespace kelvra {
 
 QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
 {
-    Q_UNUSED(app);
     switch (module) {
+    case ModuleID::smart:
+        return new SmartView(app, parent);
+    case ModuleID::junk:
+    case ModuleID::mail:
+    case ModuleID::trash:
+    case ModuleID::threats:
+    case ModuleID::privacy:
+    case ModuleID::extensions:
+    case ModuleID::large:
+    case ModuleID::duplicates:
+        if (ScanModel* model = app.model(module))
+            return new ScanModuleView(*model, parent);
+        return new ModulePlaceholder(module, parent);
     default:
         return new ModulePlaceholder(module, parent);
     }

@@ -6,6 +6,7 @@
 #include "ui/design/Theme.h"
 #include "ui/screens/Meter.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,6 +45,17 @@ QSize SidebarRow::sizeHint() const
     // and would push the last rows out of a 720-high window) and 6 above and below. The
     // glyphs keep their full height: the padding has room for accents and descenders.
     return {Sidebar::kWidth - 20, 16 + 12};
+}
+
+void SidebarRow::keyPressEvent(QKeyEvent* event)
+{
+    // A list row, not a push button: Return chooses it too.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void SidebarRow::paintEvent(QPaintEvent*)

@@ -19,7 +19,8 @@ class Meter;
 class StatsMonitor;
 struct SystemStats;
 
-// One module row: icon and title, highlighted when selected.
+// One module row: icon and title, highlighted when selected. Space or Return on a focused
+// row clicks it.
 class SidebarRow : public QAbstractButton {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void nextCheckState() override {}   // selection comes from the state, not from clicks
 
 private:

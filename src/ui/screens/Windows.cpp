@@ -26,12 +26,13 @@ QWidget* Windows::open(const QString& id)
             main_ = new MainWindow(app_);
             connect(main_, &MainWindow::aboutRequested, this, [this] { open(QStringLiteral("about")); });
             connect(main_, &MainWindow::guideRequested, this, &Windows::showGuideAgain);
-            connect(main_, &MainWindow::quitRequested, qApp, &QApplication::quit, Qt::QueuedConnection);
+            connect(main_, &MainWindow::quitRequested, this, &Windows::quitRequested, Qt::QueuedConnection);
         }
         w = main_;
     } else if (id == u"about") {
         if (!about_) {
             about_ = new AboutWindow;
+            connect(about_, &AboutWindow::quitRequested, this, &Windows::quitRequested, Qt::QueuedConnection);
             if (QScreen* screen = QGuiApplication::primaryScreen()) {
                 const QRect area = screen->availableGeometry();
                 about_->move(area.center() - QPoint(about_->width() / 2, about_->height() / 2));

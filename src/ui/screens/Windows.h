@@ -1,7 +1,7 @@
 #pragma once
 // Opens the application's windows by identifier, "main" and "about", one instance each:
 // opening an open window brings it forward, opening a closed one shows it again. Also
-// carries out the menu commands (About, the guide again, Quit).
+// carries out the menu commands (About, the guide again) and passes Quit on, from any window.
 
 #include <QObject>
 
@@ -30,6 +30,10 @@ public:
 
     // "Xem lại hướng dẫn": the guide shows again, in the main window brought forward.
     void showGuideAgain();
+
+Q_SIGNALS:
+    // "Thoát" (Ctrl+Q) in any window; the application entry quits on it.
+    void quitRequested();
 
 private:
     AppState& app_;

@@ -2,6 +2,7 @@
 #include "engine/scanners/ContentDigest.h"
 #include "engine/scanners/Scanners.h"
 #include "support/FakeHome.h"
+#include "support/Outcomes.h"
 
 #include <gtest/gtest.h>
 
@@ -264,4 +265,34 @@ TEST(Duplicates, FreedesktopHomeSearchesTheUserDirs)
     auto got = paths(out.categories[0]);
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<fs::path>{b, a}));
+}
+
+// Files on two file systems can share an inode number and are still two files: equal
+// contents there make a pair. Skipped where mounting is not allowed or the numbers differ.
+TEST(Duplicates, SameInodeOnTwoFileSystemsIsTwoFiles)
+{
+    FakeHome h;
+    const auto docs = h.dir("Documents");
+    const auto music = h.dir("Music");
+    const int result = kelvra::test::inOwnMountNamespace([&] {
+        if (::mount("none", docs.c_str(), "tmpfs", 0, nullptr) != 0
+            || ::mount("none", music.c_str(), "tmpfs", 0, nullptr) != 0)
+            return 77;
+        const std::string content(2 * MB, 'k');
+        std::ofstream(docs / "a.bin") << content;
+        std::ofstream(music / "a.bin") << content;
+        struct stat a, b;
+        if (::stat((docs / "a.bin").c_str(), &a) != 0 || ::stat((music / "a.bin").c_str(), &b) != 0
+            || a.st_ino != b.st_ino)
+            return 77;
+        ScanContext ctx;
+        const auto o = Scanners::duplicates(ctx);
+        std::size_t items = 0;
+        for (const auto& c : o.categories)
+            items += c.items.size();
+        return o.categories.size() == 1 && items == 2 ? 0 : 1;
+    });
+    if (result == 77)
+        GTEST_SKIP() << "no mount namespace here, or inode numbers differ";
+    EXPECT_EQ(result, 0);
 }

@@ -3,6 +3,7 @@
 #include "engine/scanners/HomeListing.h"
 #include "engine/scanners/Scanners.h"
 #include "support/FakeHome.h"
+#include "support/ScopedEnv.h"
 #include "support/Outcomes.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,29 @@ TEST(ExtensionsScanner, FreedesktopHomeUsesUserPluginFolders)
     HomeRoots::setStyleForTesting(std::nullopt);
     EXPECT_EQ(categoryIds(o), (QStringList{"Audio/Plug-Ins/VST", "Audio/Plug-Ins/VST3"}));
     EXPECT_EQ(category(o, "Audio/Plug-Ins/VST")->items[0].name, QString("Old"));
+}
+
+// Thumbnailers stand for Quick Look plug-ins and file-manager actions of every file manager
+// for services, all below the XDG data folder.
+TEST(ExtensionsScanner, FreedesktopHomeFindsThumbnailersAndFileManagerActions)
+{
+    FakeHome h;
+    ScopedEnv env;
+    env.set("XDG_DATA_HOME", (h / "data").native());
+    HomeRoots::setStyleForTesting(Platform::HomeStyle::freedesktop);
+    h.file("data/thumbnailers/raw.thumbnailer", 300);
+    h.file("data/nautilus/scripts/Resize images", 9000);
+    h.file("data/kio/servicemenus/compress.desktop", 5000);
+    h.file("data/kservices5/ServiceMenus/old-menu.desktop", 100);
+    h.file(".local/share/thumbnailers/not-this.thumbnailer", 300);   // the default is not the XDG folder
+    const auto o = scan();
+    HomeRoots::setStyleForTesting(std::nullopt);
+    EXPECT_EQ(categoryIds(o), (QStringList{"QuickLook", "Services"}));
+    EXPECT_EQ(itemNames(category(o, "QuickLook")), QStringList{"raw"});
+    EXPECT_EQ(category(o, "QuickLook")->title, QString("Plug-in Quick Look"));
+    EXPECT_EQ(itemNames(category(o, "Services")), (QStringList{"Resize images", "compress", "old-menu"}));
+    EXPECT_EQ(category(o, "Services")->items[1].detail, QString("compress.desktop"));
+    EXPECT_EQ(category(o, "Services")->items[1].paths, std::vector{h / "data/kio/servicemenus/compress.desktop"});
 }
 
 TEST(ExtensionsScanner, CancelledScanGivesNothing)

@@ -2,6 +2,7 @@
 #include "engine/HomeRoots.h"
 #include "engine/scanners/Scanners.h"
 #include "support/FakeHome.h"
+#include "support/ScopedEnv.h"
 #include "support/Outcomes.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,26 @@ TEST(MailScanner, OneItemPerAttachmentFolderLargestFirst)
     expectAllDeletedAndPreselected(c);
     EXPECT_EQ(ctx.bytes(), totalSize(o));
     expectRemovable(o, h.root());
+}
+
+// The scanner looks where the cleaner trashes to: $XDG_DATA_HOME/Trash when that is set.
+TEST(TrashScanner, FreedesktopTrashFollowsXdgDataHome)
+{
+    FakeHome h;
+    ScopedEnv env;
+    env.set("XDG_DATA_HOME", (h / "data").native());
+    HomeRoots::setStyleForTesting(Platform::HomeStyle::freedesktop);
+    h.file("data/Trash/files/report.pdf", 7000);
+    h.file("data/Trash/info/report.pdf.trashinfo", "[Trash Info]\nPath=/x/report.pdf\n");
+    h.file(".local/share/Trash/files/not-this-one", 10);
+    ScanContext ctx;
+    const auto o = Scanners::trash(ctx);
+    HomeRoots::setStyleForTesting(std::nullopt);
+    const auto* c = category(o, "trash");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(itemNames(c), QStringList{"report.pdf"});
+    EXPECT_EQ(item(c, "report.pdf")->paths,
+              (std::vector{h / "data/Trash/files/report.pdf", h / "data/Trash/info/report.pdf.trashinfo"}));
     EXPECT_FALSE(o.needsFullDiskAccess);
 }
 
@@ -71,7 +92,7 @@ TEST(TrashScanner, EntriesOfTheTrash)
     const auto o = Scanners::trash(ctx);
     ASSERT_EQ(categoryIds(o), QStringList{"trash"});
     const auto* c = category(o, "trash");
-    EXPECT_EQ(c->title, QString("Thùng rác trên máy Mac"));
+    EXPECT_EQ(c->title, QString("Thùng rác trên máy tính"));
     EXPECT_EQ(c->detail, QString("Các mục này sẽ bị xoá vĩnh viễn."));
     EXPECT_EQ(c->symbol, QString("trash.fill"));
     EXPECT_EQ(itemNames(c), (QStringList{"old report.pdf", "Folder", "empty.txt"}));

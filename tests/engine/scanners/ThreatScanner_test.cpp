@@ -3,6 +3,8 @@
 #include "engine/scanners/ThreatRules.h"
 #include "platform/CodeSignature.h"
 #include "support/FakeHome.h"
+#include "support/Outcomes.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -145,10 +147,11 @@ TEST(ThreatRules, RulesInOrder)
 
 TEST(ThreatRules, UnreadableProgramFolderIsNotMissing)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not apply to root";
-    // Another user's process root: the existence test is refused, not answered.
-    EXPECT_EQ(reason(launch("/proc/1/root/nonexistent-kelvra"), "a"), "-");
+    // Another user's process root: the existence test is refused, not answered. Run
+    // without the administrator's rights, for which permissions do not apply.
+    const int refused = kelvra::test::withoutPrivileges(
+        [] { return reason(launch("/proc/1/root/nonexistent-kelvra"), "a") == "-" ? 0 : 1; });
+    EXPECT_EQ(refused, 0);
 }
 
 TEST(Threats, LaunchAgentsAndSupportFolders)
@@ -282,4 +285,40 @@ TEST(Threats, AutostartEntriesOfAFreedesktopHome)
             if (i.name == "old") {
                 EXPECT_EQ(i.paths, std::vector<fs::path>{missing});
             }
+}
+
+// The system-wide autostart entries start for every user and are judged as the user's own; a
+// user entry of the same name (the user's copy, or a Hidden=true override) is the one in force.
+TEST(Threats, SystemAutostartEntriesJudgedUnlessTheUsersEntryHidesThem)
+{
+    FakeHome h;
+    StyleOverride style(Platform::HomeStyle::freedesktop);
+    kelvra::test::ScopedEnv env;
+    env.set("XDG_CONFIG_DIRS", (h / "etc/xdg-vendor").native() + ":" + (h / "etc/xdg").native());
+    const std::string gone = "/nonexistent-kelvra/usr/bin/";
+    const auto sys = h.file("etc/xdg/autostart/agent.desktop", "[Desktop Entry]\nExec=" + gone + "agent\n");
+    h.file("etc/xdg/autostart/vendor.desktop", "[Desktop Entry]\nExec=" + gone + "old-vendor\n");
+    h.file("etc/xdg-vendor/autostart/vendor.desktop", "[Desktop Entry]\nExec=" + gone + "vendor\n");
+    h.file("etc/xdg/autostart/masked.desktop", "[Desktop Entry]\nExec=" + gone + "masked\n");
+    h.file(".config/autostart/masked.desktop", "[Desktop Entry]\nHidden=true\n");
+    h.file("etc/xdg/autostart/mine.desktop", "[Desktop Entry]\nExec=" + gone + "mine\n");
+    h.file(".config/autostart/mine.desktop", "[Desktop Entry]\nExec=/tmp/mine\n");
+
+    ScanContext ctx;
+    const ScanOutcome out = Scanners::threats(ctx);
+    QStringList got;
+    for (const auto& c : out.categories)
+        for (const auto& i : c.items)
+            got << c.id + " | " + i.name + " | " + i.detail;
+    got.sort();
+    const QString missing = QString::fromUtf8("Chương trình không còn tồn tại: ") + QString::fromStdString(gone);
+    EXPECT_EQ(got, (QStringList{"review | agent | " + missing + "agent",
+                                QString::fromUtf8("review | mine | Chạy từ thư mục tạm: /tmp/mine"),
+                                "review | vendor | " + missing + "vendor"}));
+    ASSERT_EQ(out.categories.size(), 1u);
+    for (const auto& i : out.categories[0].items) {
+        if (i.name == "agent") {
+            EXPECT_EQ(i.paths, std::vector<fs::path>{sys});
+        }
+    }
 }

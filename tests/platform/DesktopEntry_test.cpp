@@ -1,4 +1,4 @@
-#include "engine/DesktopEntry.h"
+#include "platform/DesktopEntry.h"
 
 #include "support/FakeHome.h"
 
@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 using namespace kelvra;
+using kelvra::Platform::DesktopEntry;
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "engine/DesktopEntry.h"
+#include "platform/DesktopEntry.h"
 
 #include "platform/RegularFile.h"
 
 #include <QList>
 
-namespace kelvra {
+namespace kelvra::Platform {
 namespace {
 
 QString unescape(QStringView raw)
@@ -130,15 +130,15 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray& text)
 
 std::optional<DesktopEntry> DesktopEntry::read(const std::filesystem::path& file)
 {
-    const auto bytes = Platform::readRegularFile(file, maxFileSize);
+    const auto bytes = readRegularFile(file, maxFileSize);
     if (!bytes)
         return std::nullopt;
     return parse(*bytes);
 }
 
-std::optional<DesktopEntry> DesktopEntry::readAutostart(const std::filesystem::path& file)
+std::optional<DesktopEntry> DesktopEntry::readFollowingLink(const std::filesystem::path& file)
 {
-    const auto bytes = Platform::readRegularFile(file, maxFileSize, true);
+    const auto bytes = readRegularFile(file, maxFileSize, true);
     if (!bytes)
         return std::nullopt;
     return parse(*bytes);
@@ -251,4 +251,4 @@ QByteArray DesktopEntry::withKey(const QByteArray& text, const QString& key, con
     return lines.join('\n') + '\n';
 }
 
-} // namespace kelvra
+} // namespace kelvra::Platform

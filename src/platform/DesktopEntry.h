@@ -1,7 +1,8 @@
 #pragma once
-// Freedesktop desktop entries (.desktop files, as in XDG autostart folders): parsing into
-// groups of keys, the Exec key split into arguments, and editing one key while keeping the
-// rest of the file as it was.
+// Freedesktop desktop entries (.desktop files: application menus, XDG autostart folders):
+// parsing into groups of keys, booleans read as the desktops read them, the Exec key split
+// into arguments, and editing one key while keeping the rest of the file as it was. The one
+// reader of such files; safe from any thread.
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvra {
+namespace kelvra::Platform {
 
 struct DesktopEntry {
     struct Group {
@@ -41,9 +42,9 @@ struct DesktopEntry {
     // Reads a regular file (never through a symlink, never a FIFO or device, at most
     // maxFileSize) and parses it; nullopt on any problem.
     static std::optional<DesktopEntry> read(const std::filesystem::path& file);
-    // The same for an autostart entry: a symbolic link (a menu entry linked in to start it at
-    // login) is followed, as the session does, but only to a regular file.
-    static std::optional<DesktopEntry> readAutostart(const std::filesystem::path& file);
+    // The same, but a symbolic link (a menu entry linked into an autostart or applications
+    // folder) is followed, as the session does, still only to a regular file.
+    static std::optional<DesktopEntry> readFollowingLink(const std::filesystem::path& file);
 
     // The Exec value split into arguments by the quoting rules of the freedesktop standard for
     // desktop entries; field codes (%f, %U, ...) are dropped and "%%" becomes "%".
@@ -58,4 +59,4 @@ struct DesktopEntry {
                               const QString& group = mainGroup);
 };
 
-} // namespace kelvra
+} // namespace kelvra::Platform

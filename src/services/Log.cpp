@@ -1,0 +1,6 @@
+#include "services/Log.h"
+
+namespace kelvra {
+// Only critical messages by default: a user's report turns the warnings on.
+Q_LOGGING_CATEGORY(lcServices, "kelvra.services", QtCriticalMsg)
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The logging category of the services, "kelvra.services". Like every kelvra.* category it is quiet
+// unless asked for: QT_LOGGING_RULES="kelvra.*=true" shows its warnings.
+
+#include <QLoggingCategory>
+
+namespace kelvra {
+Q_DECLARE_LOGGING_CATEGORY(lcServices)
+}
