@@ -2,6 +2,7 @@
 
 #include "models/ByteSize.h"
 #include "models/ModuleID.h"
+#include "platform/Desktop.h"
 #include "platform/Wording.h"
 #include "ui/design/AccessBanner.h"
 #include "ui/design/Buttons.h"
