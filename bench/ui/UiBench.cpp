@@ -154,7 +154,8 @@ int shots(const char* dir)
         QTest::qWait(50);
         if (auto* smart = main->findChild<SmartView*>()) {
             smart->start();
-            QTest::qWaitFor([&] { return smart->phase() == ScanModel::Phase::results; }, 20000);
+            if (!QTest::qWaitFor([&] { return smart->phase() == ScanModel::Phase::results; }, 20000))
+                return 1;
             QTest::qWait(100);
             const QString file = out + QStringLiteral("/main-smart-results.png");
             main->grab().save(file);
