@@ -255,6 +255,8 @@ std::optional<QString> refusal(const std::filesystem::path& url, const std::file
             if (parts[i].endsWith(ext))
                 return protectedText;
     const bool inHome = startsWith(parts, homeParts);
+    if (testMode && !inHome)
+        return outsideText;
     if (inHome && isTrashFolder(parts, homeParts + QStringList{".local", "share", "trash"}, homeParts.size()))
         return protectedText;
     if (isTrashFolder(parts, lowered(resolved(Platform::homeTrash().native())), inHome ? homeParts.size() : -1))

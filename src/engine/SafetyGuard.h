@@ -12,7 +12,11 @@ namespace kelvra::SafetyGuard {
 // test mode for a path outside the test home "Ngoài thư mục kiểm thử"). A relative url, and
 // a home that names no folder below "/", are refused. Outside test mode the platform's own
 // standard folders of home (a freedesktop home's Videos, folders named in the user's
-// language) are refused themselves too. Any thread.
+// language) are refused themselves too. In every mode the freedesktop Trash folders
+// themselves (the home Trash, a $topdir .Trash or .Trash-$uid, their files/ and info/) are
+// refused while what lies inside files/ and info/ may go, and so are a Linux desktop's key
+// rings, password stores, certificates and mail folders at any depth. A test home of fewer
+// than two pieces ("/tmp") refuses everything. Any thread.
 std::optional<QString> refusal(const std::filesystem::path& url, const std::filesystem::path& home,
                                bool testMode);
 

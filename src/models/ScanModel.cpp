@@ -230,30 +230,42 @@ void ScanModel::toggle(const ScanItem& item, const ScanCategory& category)
 
 std::vector<ScanItem> ScanModel::sorted(const std::vector<ScanItem>& items) const
 {
-    std::vector<ScanItem> out = items;
+    // Positions are sorted, not the records: a results list holds thousands of items.
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     switch (sort_) {
     case Sort::size:
-        std::stable_sort(out.begin(), out.end(),
-                         [](const ScanItem& a, const ScanItem& b) { return a.size > b.size; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return items[a].size > items[b].size; });
         break;
     case Sort::name: {
         // The file browser's order: case-insensitive, numbers by value ("2" before "10");
-        // names equal but for case still get an order of their own, capitals first.
+        // names equal but for case still get an order of their own, capitals first. One
+        // collation key per name, so the sort compares keys instead of collating each pair.
         const QCollator collator = nameCollator();
-        std::stable_sort(out.begin(), out.end(), [&](const ScanItem& a, const ScanItem& b) {
-            const int byName = collator.compare(a.name, b.name);
-            return byName != 0 ? byName < 0 : QString::compare(a.name, b.name) < 0;
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(items.size());
+        for (const auto& i : items)
+            keys.push_back(collator.sortKey(i.name));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const int byName = keys[a].compare(keys[b]);
+            return byName != 0 ? byName < 0 : QString::compare(items[a].name, items[b].name) < 0;
         });
         break;
     }
     case Sort::oldest:
-        std::stable_sort(out.begin(), out.end(), [](const ScanItem& a, const ScanItem& b) {
-            if (!a.date)
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            if (!items[a].date)
                 return false;
-            return !b.date || *a.date < *b.date;
+            return !items[b].date || *items[a].date < *items[b].date;
         });
         break;
     }
+    std::vector<ScanItem> out;
+    out.reserve(items.size());
+    for (size_t i : order)
+        out.push_back(items[i]);
     return out;
 }
 

@@ -170,8 +170,12 @@ QCoro::Task<> UninstallerModel::uninstall()
     if (!current_)
         co_return;
     // Taken now: a row clicked while the application quits must not change what is removed.
-    const InstalledApp app = *current_;
-    const Items leftovers = chosen();
+    auto run = uninstall(*current_, chosen());
+    co_await run;
+}
+
+QCoro::Task<> UninstallerModel::uninstall(InstalledApp app, Items leftovers)
+{
     setBusy(true);
     QPointer self(this);
 

@@ -86,6 +86,9 @@ public:
     // (a Flatpak application is removed by flatpak instead; when that fails, the leftovers
     // stay). The application and the leftovers are those on display when it starts.
     QCoro::Task<> uninstall();
+    // The same for exactly this application and these leftovers (what a confirmation named,
+    // whatever the search for leftovers has found since).
+    QCoro::Task<> uninstall(InstalledApp app, Items leftovers);
 
 Q_SIGNALS:
     void appsChanged();

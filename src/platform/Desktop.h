@@ -3,9 +3,12 @@
 // the application's own version facts. Implementation: platform/linux/Desktop.cpp.
 
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace kelvra::Platform {
@@ -36,5 +39,26 @@ bool hasSchemeHandler(const QString& scheme);
 // The application's information dictionary: "CFBundleShortVersionString" (the version) and
 // "CFBundleVersion" (the build), as the build recorded them.
 QVariantMap applicationInfo();
+
+// Where the user manages the programs that start with the session, the counterpart of the
+// login-items settings pane: the running desktop's own settings program when it is
+// installed (a fixed command), otherwise the user's autostart folder as a file address.
+struct AutostartSettings {
+    QString program;          // absolute path of the settings program; empty: open `folder`
+    QStringList arguments;    // fixed, never built from data
+    QUrl folder;              // file address of the user's autostart folder
+
+    bool operator==(const AutostartSettings&) const = default;
+};
+
+// The choice for a desktop named as in XDG_CURRENT_DESKTOP ("KDE", "GNOME", "XFCE", ...;
+// colon-separated lists allowed), given which programs are installed, and the autostart folder.
+AutostartSettings autostartSettingsFor(const QString& currentDesktop, const std::function<bool(const char*)>& isExecutable,
+                                       const std::filesystem::path& folder);
+// The same for this session and the user's real autostart folder.
+AutostartSettings autostartSettings();
+// Opens `where`: starts the program detached, else creates the folder if missing and shows it
+// with the desktop's default handler. False when neither could be started.
+bool openAutostartSettings(const AutostartSettings& where);
 
 } // namespace kelvra::Platform

@@ -13,10 +13,48 @@ namespace kelvra {
 namespace Maintenance {
 namespace {
 
-// A failed result for a task this system has nothing for; -1 as for a missing program.
-Shell::Result unavailable(const char* what)
+using Reason = std::optional<QString>;
+
+Reason because(const char* what)
 {
-    return {-1, QStringLiteral("Không khả dụng trên hệ thống này: ") + QString::fromUtf8(what)};
+    return QStringLiteral("Không khả dụng trên hệ thống này: ") + QString::fromUtf8(what);
+}
+
+// A failed result for a task this system has nothing for; -1 as for a missing program.
+Shell::Result unavailable(const Reason& reason)
+{
+    return {-1, *reason};
+}
+
+// Why each task cannot run here, asked before it is offered and again when it runs.
+Reason dnsMissing(const Runners& r)
+{
+    if (!r.isExecutable(resolvectl))
+        return because("máy không dùng systemd-resolved nên không có cache DNS để xoá.");
+    return std::nullopt;
+}
+
+Reason snapshotsMissing() { return because("máy không có snapshot Time Machine."); }
+
+Reason searchIndexMissing(const Runners& r)
+{
+    if (!r.isExecutable(updatedb) || !(r.isExecutable(plocate) || r.isExecutable(mlocate)))
+        return because("máy chưa cài plocate hoặc mlocate nên không có chỉ mục tìm kiếm tên tệp.");
+    return std::nullopt;
+}
+
+Reason openWithMissing(const Runners& r)
+{
+    if (r.layout().userApplications.empty() || !r.isExecutable(updateDesktopDatabase))
+        return because("máy chưa cài desktop-file-utils.");
+    return std::nullopt;
+}
+
+Reason thumbnailsMissing(const Runners& r)
+{
+    if (r.layout().thumbnailFailures.empty())
+        return because("máy không có bộ nhớ đệm hình thu nhỏ.");
+    return std::nullopt;
 }
 
 // pkexec reports a dismissed dialog with its own status; the maintenance model knows a
@@ -42,8 +80,8 @@ bool isFolder(const std::filesystem::path& path)
 // is rebuilt by its daily job, and it does not take the command line this runs).
 Shell::Result rebuildSearchIndex(const Runners& r)
 {
-    if (!r.isExecutable(updatedb) || !(r.isExecutable(plocate) || r.isExecutable(mlocate)))
-        return unavailable("máy chưa cài plocate hoặc mlocate nên không có chỉ mục tìm kiếm tên tệp.");
+    if (const Reason missing = searchIndexMissing(r))
+        return unavailable(missing);
     return asAdmin(r, rebuildSearchIndexCommand);
 }
 
@@ -51,9 +89,9 @@ Shell::Result rebuildSearchIndex(const Runners& r)
 // user has MIME packages of their own. The system-wide data is kept by the package manager.
 Shell::Result rebuildOpenWith(const Runners& r)
 {
+    if (const Reason missing = openWithMissing(r))
+        return unavailable(missing);
     const auto layout = r.layout();
-    if (layout.userApplications.empty() || !r.isExecutable(updateDesktopDatabase))
-        return unavailable("máy chưa cài desktop-file-utils.");
     Shell::Result last{0, QString()};
     if (isFolder(layout.userApplications)) {
         last = r.runBytes(updateDesktopDatabase, {layout.userApplications.native()});
@@ -70,9 +108,9 @@ Shell::Result rebuildOpenWith(const Runners& r)
 // stay.
 Shell::Result clearFailedThumbnails(const Runners& r)
 {
+    if (const Reason missing = thumbnailsMissing(r))
+        return unavailable(missing);
     const auto folder = r.layout().thumbnailFailures;
-    if (folder.empty())
-        return unavailable("máy không có bộ nhớ đệm hình thu nhỏ.");
     const auto emptied = Platform::emptyFolder(folder);
     if (emptied.error != 0)
         return {1, QStringLiteral("Không xoá được hình thu nhỏ bị lỗi: ") + QString::fromLocal8Bit(std::strerror(emptied.error))};
@@ -91,32 +129,38 @@ std::vector<MaintenanceTask> tasks(Runners r)
         {"ram", QStringLiteral("Giải phóng RAM"),
          QStringLiteral("Xoá bộ nhớ đệm tệp đang chiếm RAM. Hữu ích khi máy ì vì thiếu bộ nhớ."),
          "memorychip.fill", true,
-         [r] { return asAdmin(r, freeMemoryCommand); }},
+         [r] { return asAdmin(r, freeMemoryCommand); },
+         {}},
         {"dns", QStringLiteral("Xoá cache DNS"),
          QStringLiteral("Sửa lỗi không vào được trang web sau khi đổi mạng hoặc tên miền."),
          "network", true,
          [r] {
              // Without the resolver there is no cache to flush: no password prompt for nothing.
-             if (!r.isExecutable(resolvectl))
-                 return unavailable("máy không dùng systemd-resolved nên không có cache DNS để xoá.");
+             if (const Reason missing = dnsMissing(r))
+                 return unavailable(missing);
              return asAdmin(r, flushDnsCommand);
-         }},
+         },
+         [r] { return dnsMissing(r); }},
         {"snapshots", QStringLiteral("Thu gọn snapshot Time Machine"),
          QStringLiteral("Xoá bớt snapshot cục bộ để lấy lại dung lượng. Bản sao lưu trên ổ ngoài không bị ảnh hưởng."),
          "clock.arrow.circlepath", true,
-         [] { return unavailable("máy không có snapshot Time Machine."); }},
+         [] { return unavailable(snapshotsMissing()); },
+         [] { return snapshotsMissing(); }},
         {"spotlight", QStringLiteral("Lập lại chỉ mục tìm kiếm"),
          QStringLiteral("Dùng khi tìm kiếm sai hoặc thiếu. Máy có thể chậm trong lúc lập lại chỉ mục."),
          "magnifyingglass", true,
-         [r] { return rebuildSearchIndex(r); }},
+         [r] { return rebuildSearchIndex(r); },
+         [r] { return searchIndexMissing(r); }},
         {"ls", QStringLiteral("Sửa menu “Mở bằng”"),
          QStringLiteral("Xây lại cơ sở dữ liệu ứng dụng và kiểu tệp, bỏ mục trùng và ứng dụng đã gỡ."),
          "list.bullet.rectangle.fill", false,
-         [r] { return rebuildOpenWith(r); }},
+         [r] { return rebuildOpenWith(r); },
+         [r] { return openWithMissing(r); }},
         {"ql", QStringLiteral("Làm mới hình thu nhỏ"),
          Platform::platformWording(QStringLiteral("Xoá hình thu nhỏ bị lỗi trong Finder.")),
          "eye.fill", false,
-         [r] { return clearFailedThumbnails(r); }},
+         [r] { return clearFailedThumbnails(r); },
+         [r] { return thumbnailsMissing(r); }},
     };
 }
 

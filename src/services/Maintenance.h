@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kelvra {
@@ -25,6 +26,10 @@ struct MaintenanceTask {
     QString symbol;
     bool admin = false;                    // the command asks for an administrator password
     std::function<Shell::Result()> run;    // blocking; callable from any thread
+    // Why this system cannot run the task ("Không khả dụng trên hệ thống này: …"), nullopt
+    // when it can; no function means always available. A quick check, callable from any
+    // thread; run() of an unavailable task returns the same text as a failure.
+    std::function<std::optional<QString>()> unavailable;
 
     // Tasks are compared by what they show; the action is not comparable.
     bool operator==(const MaintenanceTask& o) const

@@ -99,6 +99,7 @@ TEST(SafetyGuard, TestMode)
     const Case cases[] = {
         {"H", P}, {"H/Library", P}, {"H/Library/Caches/x", A}, {"H/Downloads/a", A},
         {"/tmp/elsewhere/x", O}, {"/Applications/Example.app", O}, {"/Users/Shared/x", O},
+        {"/Volumes/Disk/.Trash-1000", O},
         {"/", P},   // fewer than two pieces comes first
     };
     for (const auto& c : cases) {
@@ -169,8 +170,9 @@ TEST(SafetyGuard, FreedesktopTrashFolders)
     for (const auto& c : cases) {
         const std::string p = c.path.starts_with("H") ? h.root().native() + c.path.substr(1) : c.path;
         EXPECT_EQ(answer(p, h.root(), false), c.expected) << c.path;
-        if (c.path.starts_with("H"))
+        if (c.path.starts_with("H")) {
             EXPECT_EQ(answer(p, h.root(), true), c.expected) << "test mode: " << c.path;
+        }
     }
     if (hadXdg)
         qputenv("XDG_DATA_HOME", oldXdg);

@@ -375,3 +375,20 @@ TEST(ByteSize, FileStyleText)
     EXPECT_EQ(byteSizeText(3'400'000), "3,4 MB");
     EXPECT_EQ(byteSizeText(1'250'000'000), "1,25 GB");
 }
+
+TEST_F(Uninstaller, AnUninstallOfWhatWasConfirmedIgnoresLeftoversFoundSince)
+{
+    // The confirmation named the app alone; the search then found two leftovers.
+    (*fake.found)["Arc"] = {leftover("arc-prefs"), leftover("arc-cache")};
+    UninstallerModel m(fake.services());
+    QCoro::waitFor(m.load(false));
+    const InstalledApp confirmed = m.apps()[0];
+    QCoro::waitFor(m.select(confirmed));
+    ASSERT_EQ(m.chosen().size(), 2u);
+    QCoro::waitFor(m.uninstall(confirmed, {m.leftovers()[1]}));
+    ASSERT_EQ(fake.cleans->size(), 2u);
+    EXPECT_EQ((*fake.cleans)[0].items[0].paths, std::vector<std::filesystem::path>{arc.url});
+    ASSERT_EQ((*fake.cleans)[1].items.size(), 1u);
+    EXPECT_EQ((*fake.cleans)[1].items[0].name, "arc-cache");
+    EXPECT_TRUE(m.message()->startsWith(QString::fromUtf8("Arc đã vào Thùng rác cùng 1 mục liên quan (")));
+}

@@ -114,6 +114,24 @@ TEST(Maintenance, TasksWithoutCounterpartFailWithoutRunningAnything)
         EXPECT_NE(r.status, 0) << id;
         EXPECT_TRUE(r.output.startsWith(QStringLiteral("Không khả dụng trên hệ thống này: "))) << id;
         EXPECT_FALSE(r.output.contains("(-128)"));
+        // Asked beforehand, the task gives the same reason, so no screen offers it.
+        ASSERT_TRUE(byId(tasks, id).unavailable) << id;
+        EXPECT_EQ(byId(tasks, id).unavailable(), std::optional(r.output)) << id;
+    }
+    EXPECT_TRUE(f.admin.empty());
+    EXPECT_TRUE(f.plain.empty());
+}
+
+TEST(Maintenance, TasksWithACounterpartAreAvailable)
+{
+    FakeRunners f;
+    f.executables = {"/usr/bin/resolvectl", "/usr/bin/updatedb", "/usr/bin/plocate", "/usr/bin/update-desktop-database"};
+    f.layout = Platform::HomeLayout::of("/nonexistent-kelvra-home", Platform::HomeStyle::freedesktop);
+    const auto tasks = Maintenance::tasks(f.runners());
+    EXPECT_TRUE(byId(tasks, "snapshots").unavailable());
+    for (const char* id : {"ram", "dns", "spotlight", "ls", "ql"}) {
+        const auto& t = byId(tasks, id);
+        EXPECT_TRUE(!t.unavailable || !t.unavailable()) << id;
     }
     EXPECT_TRUE(f.admin.empty());
     EXPECT_TRUE(f.plain.empty());

@@ -1,5 +1,5 @@
 #include "Bundles.h"
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 
 #include "services/Updater.h"
 

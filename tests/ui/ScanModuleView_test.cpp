@@ -170,7 +170,7 @@ TEST_F(ScanModuleViewTest, JunkFromScanToReportOnAFakeHome)
     EXPECT_EQ(s.view->content()->objectName(), QStringLiteral("results"));
     // The first category is focused and shown without any click.
     EXPECT_EQ(s.view->categoryList()->current(), model.categories().front().id);
-    EXPECT_EQ(s.view->itemPanel()->titleLabel()->text(), model.categories().front().title);
+    EXPECT_EQ(s.view->itemPanel()->categoryTitle(), model.categories().front().title);
     EXPECT_GT(s.view->itemPanel()->listModel()->rowCount(), 0);
     const auto chosen = model.selectedItems();
     ASSERT_FALSE(chosen.empty());
@@ -438,10 +438,20 @@ TEST_F(ScanModuleViewTest, ItemRowsShowDataAndRevealTheFirstPath)
     auto c = makeCategory(QStringLiteral("c"), {withPath, bare});
     c.title = QStringLiteral("Nhóm");
     c.detail = QStringLiteral("Một câu về nhóm này.");
-    ScanModel model(ModuleID::junk, [=](ScanContext&) { return ScanOutcome{{c}, false}; });
+    auto longTitle = makeCategory(QStringLiteral("long"), {makeItem(QStringLiteral("y"), 1)});
+    longTitle.title = QStringLiteral("Một tên tệp rất dài ").repeated(20) + QStringLiteral(".jpg");
+    ScanModel model(ModuleID::junk, [=](ScanContext&) { return ScanOutcome{{c, longTitle}, false}; });
     QCoro::waitFor(model.scan());
     Shown s(model);
     ItemPanel* panel = s.view->itemPanel();
+    // A long title is cut, it does not push the panel out of the window.
+    clickCategory(s.view->categoryList(), 1);
+    s.relayout();
+    EXPECT_EQ(panel->categoryTitle(), longTitle.title);
+    EXPECT_NE(panel->titleLabel()->text(), longTitle.title);
+    EXPECT_LE(panel->mapTo(&s.window, QPoint(panel->width(), 0)).x(), s.window.width());
+    clickCategory(s.view->categoryList(), 0);
+    EXPECT_EQ(panel->categoryTitle(), QStringLiteral("Nhóm"));
     EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("Nhóm"));
     EXPECT_EQ(panel->detailLabel()->text(), QStringLiteral("Một câu về nhóm này."));
     auto* m = panel->listModel();

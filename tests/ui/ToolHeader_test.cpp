@@ -1,4 +1,5 @@
 // The tool screens' common head.
+#include "platform/Wording.h"
 #include "ui/design/Buttons.h"
 #include "ui/screens/ToolHeader.h"
 
@@ -36,7 +37,9 @@ TEST_F(ToolHeaderTest, ShowsTheModulesTextsAndSpansTheRowWithoutTrailing)
 {
     Hosted h(ModuleID::maintenance, nullptr, 700);
     EXPECT_EQ(h.header->titleLabel()->text(), title(ModuleID::maintenance));
-    EXPECT_EQ(h.header->blurbLabel()->text(), blurb(ModuleID::maintenance));
+    // The description names this system, not the one the catalogue was written for.
+    EXPECT_EQ(h.header->blurbLabel()->text(), Platform::platformWording(blurb(ModuleID::maintenance)));
+    EXPECT_FALSE(h.header->blurbLabel()->text().contains(QStringLiteral("macOS")));
     EXPECT_EQ(h.header->trailing(), nullptr);
     EXPECT_EQ(h.header->width(), 700);
     EXPECT_EQ(h.header->symbolBox()->x(), 0);

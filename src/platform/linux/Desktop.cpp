@@ -11,9 +11,11 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <QFile>
+#include <QProcess>
 #include <QSaveFile>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <system_error>
 #include <vector>
 
@@ -102,6 +104,53 @@ bool revealInFileManager(const std::filesystem::path& path)
             return true;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.parent_path().c_str())));
+}
+
+AutostartSettings autostartSettingsFor(const QString& currentDesktop, const std::function<bool(const char*)>& isExecutable,
+                                       const std::filesystem::path& folder)
+{
+    struct Known {
+        const char* desktop;
+        const char* program;
+        QStringList arguments;
+    };
+    // Each desktop's own page for the programs started with the session.
+    static const Known known[] = {
+        {"KDE", "/usr/bin/systemsettings", {QStringLiteral("kcm_autostart")}},
+        {"XFCE", "/usr/bin/xfce4-session-settings", {}},
+        {"MATE", "/usr/bin/mate-session-properties", {}},
+        {"X-Cinnamon", "/usr/bin/cinnamon-settings", {QStringLiteral("startup")}},
+        {"GNOME", "/usr/bin/gnome-tweaks", {}},
+    };
+    AutostartSettings out;
+    out.folder = QUrl::fromLocalFile(QFile::decodeName(folder.c_str()));
+    const QStringList desktops = currentDesktop.split(u':', Qt::SkipEmptyParts);
+    for (const QString& d : desktops)
+        for (const Known& k : known)
+            if (d.compare(QLatin1String(k.desktop), Qt::CaseInsensitive) == 0 && isExecutable(k.program)) {
+                out.program = QString::fromLatin1(k.program);
+                out.arguments = k.arguments;
+                return out;
+            }
+    return out;
+}
+
+AutostartSettings autostartSettings()
+{
+    return autostartSettingsFor(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                [](const char* path) { return ::access(path, X_OK) == 0; },
+                                XdgBaseDirs::of(userHome()).config / "autostart");
+}
+
+bool openAutostartSettings(const AutostartSettings& where)
+{
+    if (!where.program.isEmpty() && QProcess::startDetached(where.program, where.arguments))
+        return true;
+    if (!where.folder.isLocalFile())
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(where.folder.toLocalFile()).toStdString()), ec);
+    return QDesktopServices::openUrl(where.folder);
 }
 
 namespace {

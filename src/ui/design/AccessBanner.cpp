@@ -98,6 +98,12 @@ void paintFileIcon(QPainter& p, const QRect& rect, const std::filesystem::path& 
     provider.icon(QFileInfo(QFile::decodeName(path.c_str()))).paint(&p, rect);
 }
 
+void FileIcon::setPath(std::filesystem::path path)
+{
+    path_ = std::move(path);
+    update();
+}
+
 void FileIcon::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

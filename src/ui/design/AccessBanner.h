@@ -2,6 +2,7 @@
 // The notice that a scan could not see everything for lack of Full Disk Access, the action
 // that opens the settings page for it, and the file system's icon of a path.
 
+#include <QIcon>
 #include <QWidget>
 
 #include <filesystem>
@@ -47,6 +48,8 @@ class FileIcon : public QWidget {
     Q_OBJECT
 public:
     FileIcon(std::filesystem::path path, qreal side, QWidget* parent = nullptr);
+    const std::filesystem::path& path() const { return path_; }
+    void setPath(std::filesystem::path path);
     QSize sizeHint() const override;
 
 protected:

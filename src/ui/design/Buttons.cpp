@@ -277,11 +277,43 @@ void PillButton::setSymbol(const QString& symbol)
 // The symbol leads the text at the text's size, with a small gap.
 static constexpr qreal kSymbolGap = 5;
 
+QSize pillSize(const QString& text, const QString& symbol)
+{
+    const QFontMetricsF fm(Theme::font(13, QFont::Medium));
+    const qreal lead = symbol.isEmpty() ? 0 : fm.height() * 0.9 + kSymbolGap;
+    return {int(std::ceil(fm.horizontalAdvance(text) + lead + 28)), int(std::ceil(fm.height() + 12))};
+}
+
+void paintPill(QPainter& p, const QRectF& r, const QString& text, bool prominent, qreal opacity, const QString& symbol)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(p.opacity() * opacity);
+    const qreal rad = r.height() / 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(prominent ? QColor(Qt::white) : Theme::white(0.16));
+    p.drawRoundedRect(r, rad, rad);
+    const QColor ink = prominent ? Theme::black(0.8) : QColor(Qt::white);
+    const QFont font = Theme::font(13, QFont::Medium);
+    p.setPen(ink);
+    p.setFont(font);
+    if (symbol.isEmpty()) {
+        p.drawText(r, Qt::AlignCenter, text);
+    } else {
+        const QFontMetricsF fm(font);
+        const qreal side = fm.height() * 0.9;
+        const qreal width = side + kSymbolGap + fm.horizontalAdvance(text);
+        const qreal left = r.center().x() - width / 2;
+        Icons::paint(p, QRectF(left, r.top(), side, r.height()), symbol, side, ink);
+        p.setPen(ink);
+        p.drawText(QRectF(left + side + kSymbolGap, r.top(), width, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    p.restore();
+}
+
 QSize PillButton::sizeHint() const
 {
-    const QFontMetricsF fm(font());
-    const qreal symbol = symbol_.isEmpty() ? 0 : fm.height() * 0.9 + kSymbolGap;
-    return {int(std::ceil(fm.horizontalAdvance(text()) + symbol + 28)), int(std::ceil(fm.height() + 12))};
+    return pillSize(text(), symbol_);
 }
 
 qreal PillButton::drawOpacity() const
@@ -304,26 +336,10 @@ void PillButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(drawOpacity());
     const QRectF r = rect();
     const qreal rad = r.height() / 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(prominent_ ? QColor(Qt::white) : Theme::white(0.16));
-    p.drawRoundedRect(r, rad, rad);
-    const QColor ink = prominent_ ? Theme::black(0.8) : QColor(Qt::white);
-    p.setPen(ink);
-    p.setFont(font());
-    if (symbol_.isEmpty()) {
-        p.drawText(r, Qt::AlignCenter, text());
-    } else {
-        const QFontMetricsF fm(font());
-        const qreal side = fm.height() * 0.9;
-        const qreal width = side + kSymbolGap + fm.horizontalAdvance(text());
-        const qreal left = r.center().x() - width / 2;
-        Icons::paint(p, QRectF(left, r.top(), side, r.height()), symbol_, side, ink);
-        p.setPen(ink);
-        p.drawText(QRectF(left + side + kSymbolGap, r.top(), width, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
+    paintPill(p, r, text(), prominent_, drawOpacity(), symbol_);
+    p.setOpacity(drawOpacity());
     if (Theme::showsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(r.adjusted(1, 1, -1, -1), rad - 1, rad - 1);

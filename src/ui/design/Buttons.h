@@ -92,6 +92,13 @@ private:
     QString symbol_;
 };
 
+// The pill drawn by hand, for rows painted by item delegates: its size for a text (and an
+// optional leading symbol), and the pill itself at an opacity (0.4 disabled, 0.7 pressed).
+// PillButton draws itself with these.
+QSize pillSize(const QString& text, const QString& symbol = {});
+void paintPill(QPainter& p, const QRectF& rect, const QString& text, bool prominent, qreal opacity,
+               const QString& symbol = {});
+
 // A card: black at 0.2 in a 16-radius rounded rectangle with a faint top-lit outline.
 // Adds no padding; the caller lays out and pads its own content inside.
 class Panel : public QFrame {

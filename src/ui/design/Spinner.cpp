@@ -2,49 +2,69 @@
 
 #include "ui/design/Motion.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
-#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace kelvra {
 
-Spinner::Spinner(QWidget* parent) : QWidget(parent)
+void paintSpinner(QPainter& p, const QRectF& rect, qreal turn, const QColor& color)
 {
-    setFixedSize(sizeHint());
-    setAccessibleName(QStringLiteral("Đang chạy"));
+    constexpr int spokes = 12;
+    const qreal side = std::min(rect.width(), rect.height());
+    const int lead = int(std::floor(turn * spokes)) % spokes;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(rect.center());
+    QPen pen(color, std::max<qreal>(1.5, side / 11), Qt::SolidLine, Qt::RoundCap);
+    for (int i = 0; i < spokes; ++i) {
+        // The leading spoke is brightest; the ones behind it fade out.
+        const int behind = (lead - i + spokes) % spokes;
+        QColor c = color;
+        c.setAlphaF(color.alphaF() * (1.0 - 0.75 * behind / (spokes - 1)));
+        pen.setColor(c);
+        p.setPen(pen);
+        const qreal angle = 2 * M_PI * i / spokes - M_PI / 2;
+        const QPointF dir(std::cos(angle), std::sin(angle));
+        p.drawLine(dir * side * 0.25, dir * side * 0.45);
+    }
+    p.restore();
 }
 
-void Spinner::showEvent(QShowEvent* e)
+qreal spinnerTurn()
 {
-    QWidget::showEvent(e);
-    if (!Motion::enabled() || Motion::reduceMotion() || anim_)
-        return;
-    anim_ = new QVariantAnimation(this);
-    anim_->setStartValue(0.0);
-    anim_->setEndValue(1.0);
-    anim_->setDuration(900);
-    anim_->setLoopCount(-1);
-    connect(anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        turn_ = v.toDouble();
-        update();
-    });
-    anim_->start();
+    if (!Motion::enabled())
+        return 0;
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return std::fmod(clock.elapsed() / 1000.0, 1.0);
 }
 
-void Spinner::hideEvent(QHideEvent* e)
+Spinner::Spinner(int side, QWidget* parent) : QWidget(parent), side_(side)
 {
-    QWidget::hideEvent(e);
-    delete anim_;
-    anim_ = nullptr;
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(side, side);
+    tick_.setInterval(1000 / 12);
+    connect(&tick_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void Spinner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(palette().color(QPalette::WindowText), 2, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(pen);
-    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-    p.drawArc(r, int(-turn_ * 360 * 16), 270 * 16);
+    paintSpinner(p, rect(), spinnerTurn(), palette().color(QPalette::WindowText));
+}
+
+void Spinner::showEvent(QShowEvent*)
+{
+    if (Motion::enabled())
+        tick_.start();
+}
+
+void Spinner::hideEvent(QHideEvent*)
+{
+    tick_.stop();
 }
 
 } // namespace kelvra

@@ -189,7 +189,7 @@ void QuickClean::refresh()
     clearTrailing();
     const Phase phase = model_->phase();
     if (phase == Phase::scanning || phase == Phase::cleaning) {
-        auto* spin = new Spinner(this);
+        auto* spin = new Spinner(Spinner::kSmall, this);
         setTextColour(spin, 0.9);
         addTrailing(spin);
         return;
@@ -263,7 +263,7 @@ void QuickTask::refresh()
     clearTrailing();
     if (state && state->kind == Kind::running) {
         setNote(QStringLiteral("Đang chạy…"));
-        auto* spin = new Spinner(this);
+        auto* spin = new Spinner(Spinner::kSmall, this);
         setTextColour(spin, 0.9);
         addTrailing(spin);
         return;
@@ -272,6 +272,12 @@ void QuickTask::refresh()
     auto* run = new PillButton(QStringLiteral("Chạy"), false, this);
     run->setSymbol(QStringLiteral("lock.fill"));
     run->setToolTip(Platform::platformWording(QStringLiteral("macOS sẽ hỏi mật khẩu quản trị")));
+    // A task this system cannot run asks for no password: its reason instead of a button.
+    if (task_.unavailable)
+        if (const auto reason = task_.unavailable()) {
+            run->setEnabled(false);
+            run->setToolTip(*reason);
+        }
     run->setAccessibleName(QStringLiteral("Chạy ") + task_.title);
     connect(run, &QPushButton::clicked, this, [this] {
         if (model_)

@@ -33,7 +33,6 @@ QLabel* label(const QString& text, const QFont& font, qreal opacity, QWidget* pa
 QScrollArea* failureList(const std::vector<CleanReport::Failure>& failures, QWidget* parent)
 {
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(14, 14, 14, 14);
     stack->setSpacing(8);
@@ -66,8 +65,8 @@ QScrollArea* failureList(const std::vector<CleanReport::Failure>& failures, QWid
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     scroll->verticalScrollBar()->setStyleSheet(Theme::scrollBarStyle());
     scroll->setFixedWidth(kPanelWidth);
     const int height = content->hasHeightForWidth() ? content->heightForWidth(kPanelWidth)

@@ -3,8 +3,14 @@
 #include "models/AppState.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
+#include "ui/screens/LensView.h"
+#include "ui/screens/MaintenanceView.h"
+#include "ui/screens/OptimizationView.h"
 #include "ui/screens/ScanModuleView.h"
 #include "ui/screens/SmartView.h"
+#include "ui/screens/ShredderView.h"
+#include "ui/screens/UninstallerView.h"
+#include "ui/screens/UpdaterView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -16,6 +22,18 @@ QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
     switch (module) {
     case ModuleID::smart:
         return new SmartView(app, parent);
+    case ModuleID::lens:
+        return new LensView(*app.lens(), module, parent);
+    case ModuleID::shredder:
+        return new ShredderView(parent);
+    case ModuleID::maintenance:
+        return new MaintenanceView(*app.maintenance(), accent(module), parent);
+    case ModuleID::optimization:
+        return new OptimizationView(*app.optimization(), accent(module), {}, parent);
+    case ModuleID::uninstaller:
+        return new UninstallerView(*app.uninstaller(), accent(module), parent);
+    case ModuleID::updater:
+        return new UpdaterView(*app.updater(), {}, parent);
     case ModuleID::junk:
     case ModuleID::mail:
     case ModuleID::trash:

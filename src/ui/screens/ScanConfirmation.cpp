@@ -3,6 +3,7 @@
 #include "models/ByteSize.h"
 #include "models/ScanModel.h"
 
+#include <QGridLayout>
 #include <QPointer>
 #include <QPushButton>
 
@@ -55,6 +56,10 @@ ScanConfirmation::ScanConfirmation(const std::vector<ScanItem>& items, QWidget* 
     cancel_ = addButton(QStringLiteral("Huỷ"), QMessageBox::RejectRole);
     cancel_->setObjectName(QStringLiteral("cancel"));
     setDefaultButton(static_cast<QPushButton*>(cancel_));
+    // The message box sizes itself to its shortest line; a sentence reads better on one or two.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addItem(new QSpacerItem(380, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     setEscapeButton(cancel_);
     connect(this, &QMessageBox::buttonClicked, this, [this](QAbstractButton* b) {
         if (b == confirm_)

@@ -362,6 +362,40 @@ void ItemPanel::setRevealAction(RevealFn reveal)
 QString ItemPanel::revealText() { return Platform::platformWording(QStringLiteral("Hiện trong Finder")); }
 
 namespace {
+// One line that keeps its end visible with an ellipsis when the panel is narrower than the
+// text (a duplicate's title is its file name), instead of widening the panel.
+class OneLineLabel : public QLabel {
+public:
+    explicit OneLineLabel(QWidget* parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setFullText(const QString& text)
+    {
+        full_ = text;
+        elide();
+    }
+    const QString& fullText() const { return full_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        elide();
+    }
+
+private:
+    void elide()
+    {
+        const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()));
+        if (shown != text())
+            setText(shown);
+        setToolTip(shown == full_ ? QString() : full_);
+    }
+    QString full_;
+};
+
 // Toggles the row under a click; Space toggles the current row.
 class ItemView : public QListView {
 public:
@@ -397,7 +431,7 @@ private:
 } // namespace
 
 ItemPanel::ItemPanel(ScanModel& model, QWidget* parent)
-    : Panel(parent), model_(new ScanItemListModel(model, this)), title_(new QLabel(this)), detail_(new QLabel(this))
+    : Panel(parent), model_(new ScanItemListModel(model, this)), title_(new OneLineLabel(this)), detail_(new QLabel(this))
 {
     setObjectName(QStringLiteral("items"));
     auto* column = new QVBoxLayout(this);
@@ -408,7 +442,6 @@ ItemPanel::ItemPanel(ScanModel& model, QWidget* parent)
     header->setContentsMargins(16, 16, 16, 16);
     header->setSpacing(3);
     title_->setObjectName(QStringLiteral("category-title"));
-    title_->setTextFormat(Qt::PlainText);
     title_->setFont(Theme::font(17, QFont::DemiBold));
     header->addWidget(title_);
     detail_->setObjectName(QStringLiteral("category-detail"));
@@ -452,13 +485,15 @@ ItemPanel::ItemPanel(ScanModel& model, QWidget* parent)
 
 void ItemPanel::setCategory(const ScanCategory& category)
 {
-    title_->setText(QFontMetrics(title_->font()).elidedText(category.title, Qt::ElideRight, 2000));
+    static_cast<OneLineLabel*>(title_)->setFullText(category.title);
     detail_->setText(category.detail);
     detail_->setVisible(!category.detail.isEmpty());
     if (model_->category() != category.id)
         view_->scrollToTop();
     model_->setCategory(category.id);
 }
+
+QString ItemPanel::categoryTitle() const { return static_cast<const OneLineLabel*>(title_)->fullText(); }
 
 void ItemPanel::reveal(int row) const
 {

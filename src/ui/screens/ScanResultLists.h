@@ -115,7 +115,9 @@ public:
     void setCategory(const ScanCategory& category);
     QListView* view() const { return view_; }
     ScanItemListModel* listModel() const { return model_; }
+    // The title is cut with an ellipsis to the panel's width; categoryTitle() is all of it.
     QLabel* titleLabel() const { return title_; }
+    QString categoryTitle() const;
     QLabel* detailLabel() const { return detail_; }
     // What the context menu's entry does for the item at `row`.
     void reveal(int row) const;

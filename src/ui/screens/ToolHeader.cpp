@@ -1,5 +1,6 @@
 #include "ui/screens/ToolHeader.h"
 
+#include "platform/Wording.h"
 #include "ui/design/Icons.h"
 #include "ui/design/Theme.h"
 
@@ -41,8 +42,8 @@ ToolHeader::ToolHeader(ModuleID module, QWidget* trailing, QWidget* parent)
     : QWidget(parent),
       module_(module),
       symbol_(new SymbolBox(module, this)),
-      title_(new QLabel(title(module), this)),
-      blurb_(new QLabel(blurb(module), this)),
+      title_(new QLabel(Platform::platformWording(title(module)), this)),
+      blurb_(new QLabel(Platform::platformWording(blurb(module)), this)),
       trailing_(trailing)
 {
     setObjectName(QStringLiteral("toolHeader"));

@@ -1,0 +1,72 @@
+#pragma once
+// The maintenance screen: one card per maintenance task with what it does, whether it asks
+// for the administrator password, how its last run went, and a button that runs it. The
+// states live in the MaintenanceModel (shared with the menu-bar rows); the screen keeps none.
+
+#include "services/Maintenance.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QWidget>
+
+#include <vector>
+
+namespace kelvra {
+
+class MaintenanceModel;
+class RowList;
+class ToolHeader;
+
+// The tasks as list rows, following the model's states. Roles: Qt::DisplayRole the title,
+// Qt::AccessibleTextRole "Chạy <title>".
+class MaintenanceRows : public QAbstractListModel {
+    Q_OBJECT
+public:
+    MaintenanceRows(MaintenanceModel& model, std::vector<MaintenanceTask> tasks, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    const MaintenanceTask& task(int row) const { return tasks_[size_t(row)]; }
+    // Why the task cannot run here (checked once, when the screen is built); nullopt if it can.
+    const std::optional<QString>& unavailable(int row) const { return unavailable_[size_t(row)]; }
+    MaintenanceModel& model() const { return model_; }
+
+private:
+    MaintenanceModel& model_;
+    std::vector<MaintenanceTask> tasks_;
+    std::vector<std::optional<QString>> unavailable_;
+};
+
+class MaintenanceView : public QWidget {
+    Q_OBJECT
+public:
+    // `tasks`: the catalogue, MaintenanceTask::all() on screen; tests pass their own.
+    MaintenanceView(MaintenanceModel& model, const QColor& accent, std::vector<MaintenanceTask> tasks,
+                    QWidget* parent = nullptr);
+    MaintenanceView(MaintenanceModel& model, const QColor& accent, QWidget* parent = nullptr);
+
+    ToolHeader* header() const { return header_; }
+    RowList* list() const { return list_; }
+    MaintenanceRows* rows() const { return rows_; }
+    // The run button of a row, in the list's viewport coordinates.
+    QRect runButtonRect(int row) const;
+    // What a row shows beside its button: "", "running" or "Xong"; and its failure line.
+    QString statusText(int row) const;
+    QString failureText(int row) const;
+    bool runEnabled(int row) const;
+    QString runTip(int row) const;
+
+private:
+    void run(int row);
+
+    MaintenanceModel& model_;
+    QColor accent_;
+    ToolHeader* header_;
+    RowList* list_;
+    MaintenanceRows* rows_;
+    class Delegate;
+    Delegate* delegate_;
+};
+
+} // namespace kelvra

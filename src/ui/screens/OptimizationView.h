@@ -1,0 +1,103 @@
+#pragma once
+// The optimization screen: the running applications by memory, each with a polite quit
+// button, beside the programs that start in the background, each with a switch. Data and
+// work belong to the OptimizationModel; the screen keeps no state of its own.
+
+#include "services/LaunchAgents.h"
+#include "services/Processes.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QStackedWidget;
+
+namespace kelvra {
+
+class OptimizationModel;
+class PillButton;
+class ReportAlert;
+class RowList;
+class ToolHeader;
+
+// The model's applications as list rows (Qt::DisplayRole the name). Kelvra itself is never
+// among them (the process list leaves it out); a row for this process would offer no quit.
+class HeavyAppRows : public QAbstractListModel {
+    Q_OBJECT
+public:
+    HeavyAppRows(OptimizationModel& model, QObject* parent);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    const HeavyApp& app(int row) const;
+
+private:
+    OptimizationModel& model_;
+};
+
+// The model's launch agents as list rows (Qt::DisplayRole the label, Qt::ToolTipRole the
+// full path of the agent's file).
+class LaunchAgentRows : public QAbstractListModel {
+    Q_OBJECT
+public:
+    LaunchAgentRows(OptimizationModel& model, QObject* parent);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    const LaunchAgent& agent(int row) const;
+
+private:
+    OptimizationModel& model_;
+};
+
+class OptimizationView : public QWidget {
+    Q_OBJECT
+public:
+    // `openAutostart` opens the desktop's autostart settings (the platform's by default).
+    OptimizationView(OptimizationModel& model, const QColor& accent, std::function<void()> openAutostart = {},
+                     QWidget* parent = nullptr);
+
+    ToolHeader* header() const { return header_; }
+    PillButton* autostartButton() const { return autostart_; }
+    PillButton* refreshButton() const { return refresh_; }
+    RowList* appList() const { return appList_; }
+    RowList* agentList() const { return agentList_; }
+    ReportAlert* alert() const { return alert_; }
+    // What a column shows in place of its list: "spinner", "empty" or "list".
+    QString appColumnState() const;
+    QString agentColumnState() const;
+    // The clickable parts, in the lists' viewport coordinates.
+    QRect quitButtonRect(int row) const;
+    QRect switchRect(int row) const;
+    // The second line of an application row: "<size> · CPU <n>%".
+    static QString usageText(const HeavyApp& app);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Column;
+    Column* buildColumn(const QString& title, const QString& note, RowList* list);
+    void followModel();
+
+    OptimizationModel& model_;
+    QColor accent_;
+    ToolHeader* header_;
+    PillButton* autostart_;
+    PillButton* refresh_;
+    RowList* appList_;
+    RowList* agentList_;
+    HeavyAppRows* apps_;
+    LaunchAgentRows* agents_;
+    QStackedWidget* appStack_ = nullptr;
+    QStackedWidget* agentStack_ = nullptr;
+    ReportAlert* alert_ = nullptr;
+    class AppDelegate;
+    class AgentDelegate;
+    AppDelegate* appDelegate_;
+    AgentDelegate* agentDelegate_;
+    bool appeared_ = false;
+};
+
+} // namespace kelvra

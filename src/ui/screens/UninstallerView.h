@@ -1,0 +1,145 @@
+#pragma once
+// The uninstaller screen: the installed applications (searchable, by name or by size), what
+// the chosen one has left behind with a check box each, and, after a confirmation naming
+// everything that goes, the move of the application and the checked leftovers to the Trash.
+// Data and work belong to the UninstallerModel; the screen keeps only its open dialog.
+
+#include "services/InstalledApp.h"
+#include "engine/ScanItem.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+
+namespace kelvra {
+
+class FileIcon;
+class PillButton;
+class ReportAlert;
+class RowList;
+class Spinner;
+class ToolHeader;
+class UninstallerModel;
+
+// The model's shown applications as rows (Qt::DisplayRole the name).
+class InstalledAppRows : public QAbstractListModel {
+    Q_OBJECT
+public:
+    InstalledAppRows(UninstallerModel& model, QObject* parent);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    const InstalledApp& app(int row) const { return shown_[size_t(row)]; }
+
+private:
+    void refresh();
+    UninstallerModel& model_;
+    std::vector<InstalledApp> shown_;
+};
+
+// The model's leftovers as rows (Qt::DisplayRole the name, Qt::ToolTipRole the full path).
+class LeftoverRows : public QAbstractListModel {
+    Q_OBJECT
+public:
+    LeftoverRows(UninstallerModel& model, QObject* parent);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    const ScanItem& item(int row) const;
+
+private:
+    UninstallerModel& model_;
+};
+
+// Two segments, "Tên" and "Dung lượng"; the chosen one is light.
+class SortControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit SortControl(QWidget* parent = nullptr);
+    bool bySize() const { return bySize_; }
+    void setBySize(bool bySize);
+    QRect segmentRect(int segment) const;
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void chosen(bool bySize);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool bySize_ = false;
+};
+
+class UninstallerView : public QWidget {
+    Q_OBJECT
+public:
+    UninstallerView(UninstallerModel& model, const QColor& accent, QWidget* parent = nullptr);
+
+    ToolHeader* header() const { return header_; }
+    SortControl* sortControl() const { return sort_; }
+    QLineEdit* searchField() const { return search_; }
+    RowList* appList() const { return appList_; }
+    RowList* leftoverList() const { return leftoverList_; }
+    PillButton* uninstallButton() const { return uninstall_; }
+    Spinner* busySpinner() const { return busy_; }
+    ReportAlert* alert() const { return alert_; }
+    // The open confirmation, or null.
+    QMessageBox* confirmation() const { return confirmation_; }
+    // "spinner" or "list" in the application column; "empty" or "detail" in the detail area.
+    QString appColumnState() const;
+    QString detailState() const;
+    QLabel* nameLabel() const { return name_; }
+    QLabel* versionLabel() const { return version_; }
+    QLabel* lastUsedLabel() const { return lastUsed_; }
+    QLabel* listHeading() const { return heading_; }
+    QLabel* totalLabel() const { return total_; }
+    // A row's check box, in the leftover list's viewport coordinates.
+    QRect checkBoxRect(int row) const;
+    // The size line of an application row: its size, or "Đang đo…" while it is 0.
+    static QString sizeLine(const InstalledApp& app);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void followCurrent();
+    void followLeftovers();
+    void followBusy();
+    void confirm();
+
+    UninstallerModel& model_;
+    ToolHeader* header_;
+    SortControl* sort_;
+    QLineEdit* search_ = nullptr;
+    QStackedWidget* appStack_ = nullptr;
+    RowList* appList_;
+    RowList* leftoverList_;
+    InstalledAppRows* apps_;
+    LeftoverRows* leftovers_;
+    QStackedWidget* detailStack_ = nullptr;
+    FileIcon* icon_ = nullptr;
+    QLabel* name_ = nullptr;
+    QLabel* version_ = nullptr;
+    QLabel* lastUsed_ = nullptr;
+    QLabel* heading_ = nullptr;
+    QLabel* total_ = nullptr;
+    Spinner* busy_ = nullptr;
+    PillButton* uninstall_ = nullptr;
+    ReportAlert* alert_ = nullptr;
+    QPointer<QMessageBox> confirmation_;
+    class AppDelegate;
+    class LeftoverDelegate;
+    AppDelegate* appDelegate_;
+    LeftoverDelegate* leftoverDelegate_;
+    bool appeared_ = false;
+};
+
+} // namespace kelvra
