@@ -15,12 +15,13 @@ using namespace kelvra;
 
 int indexCommand(const char* path);   // IndexCommand.cpp
 int statsCommand(int argc, char** argv);   // StatsCommand.cpp
+int parseCommand(int argc, char** argv);   // ParseCommand.cpp
 
 namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: kelvra-bench measure PATH... | scan MODULE | index PATH | stats [COUNT]\n");
+    std::fprintf(stderr, "usage: kelvra-bench measure PATH... | scan MODULE | index PATH | stats [COUNT] | parse TARGET FILE...\n");
     return 2;
 }
 
@@ -97,5 +98,7 @@ int main(int argc, char** argv)
     }
     if (cmd == "stats")
         return statsCommand(argc, argv);
+    if (cmd == "parse")
+        return parseCommand(argc, argv);
     return usage();
 }

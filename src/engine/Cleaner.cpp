@@ -4,15 +4,14 @@
 #include "engine/FS.h"
 #include "engine/SafetyGuard.h"
 #include "engine/Shell.h"
+#include "platform/DescriptorAccess.h"
+#include "platform/DirectoryNames.h"
 #include "platform/RunningApplications.h"
 #include "platform/Trash.h"
 #include "platform/Wording.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,14 +52,14 @@ Parent openParent(const std::filesystem::path& judged)
         p.error = EINVAL;   // the guard refuses it
         return p;
     }
-    p.dir = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    p.dir = Fd(Platform::holdFolder(AT_FDCWD, "/"));
     if (p.dir.fd < 0) {
         p.error = errno;
         return p;
     }
     for (const auto& comp : judged.parent_path().relative_path()) {
-        // O_PATH: folders we may only pass through (mode 711) can still be held.
-        Fd next(::openat(p.dir.fd, comp.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        // Held, not opened for reading: folders we may only pass through (mode 711) count.
+        Fd next(Platform::holdFolder(p.dir.fd, comp.c_str()));
         if (next.fd < 0) {
             p.error = errno;
             return p;
@@ -71,15 +70,11 @@ Parent openParent(const std::filesystem::path& judged)
 }
 
 // Opens a child folder for deletion: never through a link, never onto another mount
-// (bind mounts of the same device included, where openat2 is there to tell).
+// (bind mounts of the same device included, where the system can tell), never onto
+// another device.
 int openChildDir(int dirFd, const char* name, dev_t dev)
 {
-    open_how how{};
-    how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS;
-    int fd = int(::syscall(SYS_openat2, dirFd, name, &how, sizeof how));
-    if (fd < 0 && errno == ENOSYS)
-        fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = Platform::openChildFolder(dirFd, name);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -96,24 +91,9 @@ int openChildDir(int dirFd, const char* name, dev_t dev)
 void removeContents(int fd, dev_t dev, int& firstError)
 {
     auto note = [&](int e) { if (!firstError) firstError = e; };
+    // A read that fails leaves entries behind; removing the folder then reports it.
     std::vector<std::string> names;
-    {
-        const int dupFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        DIR* d = dupFd >= 0 ? ::fdopendir(dupFd) : nullptr;
-        if (!d) {
-            note(errno);
-            if (dupFd >= 0)
-                ::close(dupFd);
-            return;
-        }
-        while (const dirent* e = ::readdir(d)) {
-            const char* n = e->d_name;
-            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-                continue;
-            names.emplace_back(n);
-        }
-        ::closedir(d);
-    }
+    Platform::readDirectoryNames(fd, [&](const char* n) { names.emplace_back(n); });
     for (const std::string& name : names) {
         struct stat st;
         if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -178,10 +158,8 @@ int moveToTrash(int dirFd, const std::string& name, const std::filesystem::path&
 std::int64_t measure(int dirFd, const std::string& name, const std::filesystem::path& judged)
 {
     ScanContext own;
-    static const bool haveProc = ::access("/proc/self/fd", X_OK) == 0;
-    if (!haveProc)
-        return FS::walk(judged, own);
-    return FS::walk("/proc/self/fd/" + std::to_string(dirFd) + "/" + name, own);
+    const std::filesystem::path through = Platform::pathThroughDescriptor(dirFd, name);
+    return FS::walk(through.empty() ? judged : through, own);
 }
 
 bool exists(int dirFd, const std::string& name)
@@ -262,7 +240,7 @@ void setBeforeRemovalForTesting(std::function<void(const std::filesystem::path&)
     beforeRemoval = std::move(hook);
 }
 
-CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, bool finderFallback)
+CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, FinderFallback finderFallback)
 {
     QSet<QString> running;
     for (const auto& app : Platform::runningApplications())
@@ -317,7 +295,7 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, bool
             if (beforeRemoval)
                 beforeRemoval(judged);
             int error = item.mode == RemovalMode::trash
-                ? moveToTrash(parent.dir.fd, parent.name, judged, finderFallback)
+                ? moveToTrash(parent.dir.fd, parent.name, judged, finderFallback == FinderFallback::yes)
                 : removeEntry(parent.dir.fd, parent.name, st);
             // Removed by someone else meanwhile (another cleaning): gone is what was asked,
             // but the space is theirs to count.

@@ -11,6 +11,9 @@
 
 namespace kelvra::Cleaner {
 
+// Whether a failed move to the Trash may be retried through the desktop's own file manager.
+enum class FinderFallback { no, yes };
+
 // Blocking; run on a background thread. Items are handled in order; cancellation is
 // noticed between items. finderFallback lets a failed move to the Trash be retried through
 // the desktop's own file manager.
@@ -22,7 +25,10 @@ namespace kelvra::Cleaner {
 // skipped; one that cannot be examined for another reason is a failure. A freedesktop Trash
 // record (info/NAME.trashinfo) is left alone while its entry files/NAME is still there. An item without paths is neither removed nor
 // failed. With an unusable test home (Env::testHomeIsUnsafe) every path is refused.
-CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, bool finderFallback);
+CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, FinderFallback finderFallback);
+
+// The cleaner's call as the models hold it: clean() in the application, a stand-in in tests.
+using CleanFn = std::function<CleanReport(const std::vector<ScanItem>&, ScanContext&, FinderFallback)>;
 
 // The Vietnamese reason for a removal that failed with errno `error`: a text of its own for
 // the usual errors, otherwise "Lỗi hệ thống (EOVERFLOW)" with the system's name for it.

@@ -1,19 +1,69 @@
 #include "engine/FS.h"
 
-#include "engine/DirectoryNames.h"
-#include "engine/Log.h"
 #include "engine/DirectoryOpening.h"
+#include "engine/Log.h"
 #include "engine/ParallelWalk.h"
-#include "engine/ScanItem.h"
+#include "platform/DirectoryNames.h"
 
-#include <dirent.h>
+#include <QFile>
+
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
+
+namespace kelvra {
+
+QString pathText(const std::filesystem::path& path)
+{
+    const std::string& raw = path.native();
+    QString out;
+    out.reserve(int(raw.size()));
+    const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
+    const std::size_t n = raw.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            out.append(QChar(c));
+            ++i;
+            continue;
+        }
+        // Length and lowest valid code point of a UTF-8 sequence starting with c.
+        int len = 0;
+        char32_t cp = 0, min = 0;
+        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; min = 0x80; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; min = 0x800; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; min = 0x10000; }
+        bool ok = len > 0 && i + len <= n;
+        for (int k = 1; ok && k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        ok = ok && cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (!ok) {
+            out.append(QChar(char16_t(0xDC00 + c)));
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            out.append(QChar::highSurrogate(cp));
+            out.append(QChar::lowSurrogate(cp));
+        } else {
+            out.append(QChar(char16_t(cp)));
+        }
+        i += len;
+    }
+    return out;
+}
+
+QString displayText(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+} // namespace kelvra
 
 namespace kelvra::FS {
 namespace {
@@ -217,7 +267,7 @@ private:
 
     static bool readNames(int fd, std::vector<std::string>& names)
     {
-        return readDirectoryNames(fd, [&](const char* name) { names.emplace_back(name); });
+        return Platform::readDirectoryNames(fd, [&](const char* name) { names.emplace_back(name); });
     }
 
     ScanContext& ctx_;
@@ -260,17 +310,9 @@ bool branches(const std::string& root)
     const int fd = ::open(root.c_str(), directoryFlags);
     if (fd < 0)
         return false;
-    int folders = 0;
-    alignas(8) char buf[32768];
-    const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
-    for (long off = 0; off < n && folders < 4;) {
-        auto* d = reinterpret_cast<struct dirent64*>(buf + off);
-        off += d->d_reclen;
-        if (d->d_type == DT_DIR && std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
-            ++folders;
-    }
+    const bool many = Platform::hasSubfolders(fd, 4);
     ::close(fd);
-    return folders >= 4;
+    return many;
 }
 
 } // namespace

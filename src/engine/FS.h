@@ -6,6 +6,7 @@
 #include "engine/ScanContext.h"
 
 #include <QDateTime>
+#include <QString>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,18 @@
 #include <vector>
 
 struct stat;
+
+namespace kelvra {
+
+// Text of a path that keeps every byte: valid UTF-8 decodes as usual, every other byte
+// becomes U+DC80+byte, so two different paths never share an id. Not for display.
+QString pathText(const std::filesystem::path& path);
+
+// A path as a person reads it (the system's file-name decoding): every path, name or folder
+// shown on screen or written to the log goes through here.
+QString displayText(const std::filesystem::path& path);
+
+} // namespace kelvra
 
 namespace kelvra::FS {
 

@@ -1,25 +1,19 @@
 #include "engine/ParallelWalk.h"
 
-#include "engine/DirectoryNames.h"
-#include "engine/Log.h"
 #include "engine/DirectoryOpening.h"
+#include "engine/Log.h"
+#include "platform/DirectoryNames.h"
 
-#include "engine/ScanItem.h"
 
-#include <QFile>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -97,8 +91,7 @@ public:
             n->ino = st.st_ino;
             dirs.push_back(n);
         }
-        // Larger trees first would be better, but their size is what we are measuring;
-        // the shared queue evens it out anyway.
+        // The queue is a stack: reversed, the roots are taken in their order.
         queue_.assign(dirs.rbegin(), dirs.rend());
         const unsigned n = std::max(1u, threads);
         {
@@ -256,7 +249,7 @@ private:
                 ::close(fd);
             // Unreadable: counts with its own entry only, reported as finished.
             qCWarning(lcEngine) << "cannot read folder, its contents are left out:"
-                                << QFile::decodeName(n->path.c_str());
+                                << displayText(n->path);
             tick(w, n->path);
             return;
         }
@@ -382,7 +375,7 @@ private:
     static bool readNames(int fd, std::vector<char>& names)
     {
         names.clear();
-        return readDirectoryNames(fd, [&](const char* name) {
+        return Platform::readDirectoryNames(fd, [&](const char* name) {
             names.insert(names.end(), name, name + std::strlen(name) + 1);
         });
     }

@@ -15,7 +15,17 @@ namespace kelvra::PropertyList {
 // Larger files are refused: no property list this program reads comes near it.
 inline constexpr std::int64_t maxFileSize = 8 * 1024 * 1024;
 
-// Parses XML or binary property-list bytes; nullopt when they are not a property list.
+// What a list may expand to, every reference to a shared object counted again (libplist
+// builds a copy for each): at most maxObjects values and maxPayloadBytes of strings, keys
+// and data. The lists read here (application, agent and backup metadata) hold a few
+// thousand values, and a list this large still reads in a few hundred milliseconds; no XML
+// list within maxFileSize, nor an unshared binary one, holds more payload than this.
+inline constexpr std::uint64_t maxObjects = 1 << 16;
+inline constexpr std::uint64_t maxPayloadBytes = 2 * std::uint64_t(maxFileSize);
+
+// Parses XML or binary property-list bytes; nullopt when they are not a property list, nest
+// deeper than 256 containers, expand beyond the bounds above or hold a string or key with a
+// NUL character.
 std::optional<QVariant> parse(const QByteArray& bytes);
 
 // Reads a regular file (never through a symlink, never a FIFO or device, at most

@@ -1,6 +1,6 @@
 #include "engine/SafetyGuard.h"
 
-#include "engine/ScanItem.h"
+#include "engine/FS.h"
 #include "platform/HomeLayout.h"
 #include "platform/Trash.h"
 

@@ -29,9 +29,4 @@ struct ScanItem {
     bool operator==(const ScanItem&) const = default;
 };
 
-// Text of a path that keeps every byte: valid UTF-8 decodes as usual, every other byte
-// becomes U+DC80+byte, so two different paths never share an id. For display use
-// QFile::decodeName instead.
-QString pathText(const std::filesystem::path& path);
-
 } // namespace kelvra

@@ -1,5 +1,7 @@
 #include "engine/Shell.h"
 
+#include "engine/FS.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -26,7 +28,7 @@ QString adminOverride;
 
 QString launchError(const std::string& executable, int err)
 {
-    return QFile::decodeName(executable.c_str()) + QStringLiteral(": ")
+    return displayText(executable) + QStringLiteral(": ")
          + QString::fromLocal8Bit(std::strerror(err));
 }
 

@@ -2,11 +2,11 @@
 
 #include "engine/Cleaner.h"
 #include "engine/Env.h"
+#include "engine/FS.h"
 #include "models/Background.h"
 #include "models/Observable.h"
 
 #include <QCoroFuture>
-#include <QFile>
 #include <QPointer>
 
 namespace kelvra {
@@ -101,18 +101,14 @@ QCoro::Task<> LensModel::open(LensNode node)
 
 QCoro::Task<> LensModel::trash(LensNode node)
 {
-    ScanItem item;
-    item.name = QFile::decodeName(QByteArray::fromStdString(node.url.filename().native()));
-    item.paths = {node.url};
-    item.size = node.size;
-    item.mode = RemovalMode::trash;
-    item.preselected = true;
+    const ScanItem item{.name = displayText(node.url.filename()), .paths = {node.url}, .size = node.size,
+                        .mode = RemovalMode::trash, .preselected = true};
 
     QPointer self(this);
     // A context of its own: cancelling the measurement must not stop a removal.
     auto removal = detail::inBackground([clean = services_.cleaner, item] {
         ScanContext own;
-        return clean({item}, own, false);
+        return clean({item}, own, Cleaner::FinderFallback::no);
     });
     const CleanReport report = co_await removal;
     if (!self)

@@ -5,6 +5,7 @@
 // cancelled, and a listing the user has navigated away from, are dropped.
 
 #include "engine/CleanReport.h"
+#include "engine/Cleaner.h"
 #include "engine/ScanContext.h"
 #include "engine/ScanItem.h"
 #include "services/LensIndex.h"
@@ -41,7 +42,7 @@ public:
 
     // What the model works with; the real cleaner and index listing by default.
     struct Services {
-        std::function<CleanReport(const std::vector<ScanItem>&, ScanContext&, bool)> cleaner;
+        Cleaner::CleanFn cleaner;
         std::function<Nodes(const LensIndex&, const std::filesystem::path&)> children;
     };
 

@@ -140,7 +140,7 @@ QCoro::Task<> ScanModel::clean()
 
     QPointer self(this);
     auto future = detail::inBackground(
-        [cleaner = cleaner_, items = std::move(items), run] { return cleaner(items, *run, false); },
+        [cleaner = cleaner_, items = std::move(items), run] { return cleaner(items, *run, Cleaner::FinderFallback::no); },
         detail::userInitiated);
     CleanReport report = co_await future;
     if (!self)

@@ -4,6 +4,7 @@
 // back here. A scan result whose context was replaced or cancelled is dropped.
 
 #include "engine/CleanReport.h"
+#include "engine/Cleaner.h"
 #include "engine/ScanCategory.h"
 #include "engine/ScanContext.h"
 #include "engine/scanners/Scanners.h"
@@ -42,8 +43,8 @@ public:
     using Context = std::shared_ptr<ScanContext>;
     using Categories = std::vector<ScanCategory>;
     using Selection = QSet<QString>;   // ScanItem ids
-    // The cleaner's signature; tests hand in their own, the application uses Cleaner::clean.
-    using CleanFn = std::function<CleanReport(const std::vector<ScanItem>&, ScanContext&, bool)>;
+    // Tests hand in their own cleaner, the application uses Cleaner::clean.
+    using CleanFn = Cleaner::CleanFn;
 
     ScanModel(ModuleID module, Scanners::Scanner scanner, QObject* parent = nullptr,
               CleanFn cleaner = {});

@@ -202,12 +202,8 @@ QCoro::Task<> UninstallerModel::uninstall(InstalledApp app, Items leftovers)
         co_return;
     }
 
-    ScanItem bundle;
-    bundle.name = app.name;
-    bundle.paths = {app.url};
-    bundle.size = app.size;
-    bundle.mode = RemovalMode::trash;
-    bundle.preselected = true;
+    const ScanItem bundle{.name = app.name, .paths = {app.url}, .size = app.size, .mode = RemovalMode::trash,
+                          .preselected = true};
 
     auto removing = detail::inBackground([clean = services_.cleaner, flatpak = services_.flatpakUninstall, app,
                                           bundle, leftovers] {
@@ -223,12 +219,12 @@ QCoro::Task<> UninstallerModel::uninstall(InstalledApp app, Items leftovers)
             report.freed += app.size;
         } else {
             ScanContext first;
-            report = clean({bundle}, first, true);
+            report = clean({bundle}, first, Cleaner::FinderFallback::yes);
         }
         if (!report.failures.empty())
             return report;
         ScanContext second;
-        CleanReport rest = clean(leftovers, second, false);
+        CleanReport rest = clean(leftovers, second, Cleaner::FinderFallback::no);
         report.freed += rest.freed;
         report.trashed += rest.trashed;
         report.removed += rest.removed;

@@ -5,6 +5,7 @@
 // size walk, the leftover search and the cleaner run on the thread pool.
 
 #include "engine/CleanReport.h"
+#include "engine/Cleaner.h"
 #include "engine/ScanContext.h"
 #include "engine/ScanItem.h"
 #include "engine/Shell.h"
@@ -45,7 +46,7 @@ public:
     struct Services {
         std::function<Apps()> inventory;                                      // Apps::installed
         std::function<Items(const InstalledApp&, const Apps&)> leftovers;     // Apps::leftovers
-        std::function<CleanReport(const std::vector<ScanItem>&, ScanContext&, bool)> cleaner;
+        Cleaner::CleanFn cleaner;
         std::function<Shell::Result(const InstalledApp&)> flatpakUninstall;   // Flatpak::uninstall
         AppControl control;
         std::chrono::milliseconds quitPoll{250};   // 20 checks: at most five seconds

@@ -4,6 +4,8 @@
 
 #include <QXmlStreamReader>
 
+#include <utility>
+
 namespace kelvra {
 
 void Appcast::startElement(QStringView name, const QXmlStreamAttributes& attributes)
@@ -26,9 +28,11 @@ void Appcast::characters(QStringView chars)
 
 void Appcast::endElement(QStringView name)
 {
+    // The text ends with its element, so what follows isn't trimmed again at every later end
+    // tag (which made a long feed quadratic).
+    const QString value = std::exchange(text, QString()).trimmed();
     if (!current)
         return;
-    const QString value = text.trimmed();
     if (name == u"sparkle:version") {
         current->build = value;
     } else if (name == u"sparkle:shortVersionString") {

@@ -28,7 +28,7 @@ public:
     // items closed before the fault.
     static std::optional<Release> latest(const QByteArray& data);
 
-    // The items of a feed in document order.
+    // The items of a feed in document order, in time linear in its size. Safe from any thread.
     static std::vector<Release> parse(const QByteArray& data);
 
     // Parser events.
@@ -38,7 +38,7 @@ public:
 
     std::vector<Release> items;
     std::optional<Release> current;
-    QString text;
+    QString text;   // the character data of the element being read: since the latest start or end tag
 };
 
 } // namespace kelvra

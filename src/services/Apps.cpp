@@ -1,12 +1,12 @@
 #include "services/Apps.h"
 
 #include "engine/Env.h"
+#include "engine/FS.h"
 #include "engine/PropertyList.h"
 #include "platform/ApplicationFacts.h"
 #include "services/Flatpak.h"
 
 #include <QCollator>
-#include <QFile>
 #include <QLocale>
 
 #include <sys/stat.h>
@@ -89,7 +89,7 @@ std::optional<InstalledApp> read(const fs::path& bundle)
     if (app.bundleID.startsWith(QLatin1String("com.apple.")) && !app.fromAppStore)
         return std::nullopt;
     app.url = bundle;
-    app.name = QFile::decodeName(QByteArray::fromStdString(bundle.stem().native()));
+    app.name = displayText(bundle.stem());
     app.version = stringValue(info, "CFBundleShortVersionString", QStringLiteral("?"));
     app.build = stringValue(info, "CFBundleVersion", QStringLiteral("0"));
     app.feed = feedOf(info);

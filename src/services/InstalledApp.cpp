@@ -1,6 +1,6 @@
 #include "services/InstalledApp.h"
 
-#include "engine/ScanItem.h"
+#include "engine/FS.h"
 
 namespace kelvra {
 

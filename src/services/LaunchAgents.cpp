@@ -2,12 +2,12 @@
 
 #include "platform/DesktopEntry.h"
 #include "engine/Env.h"
+#include "engine/FS.h"
 #include "engine/HomeRoots.h"
 #include "engine/PropertyList.h"
 #include "platform/LaunchControl.h"
 #include "platform/RegularFile.h"
 
-#include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,7 +81,7 @@ std::optional<LaunchAgent> fromDesktopEntry(const std::filesystem::path& file)
         return std::nullopt;
     LaunchAgent a;
     a.url = file;
-    a.label = QFile::decodeName(QByteArray::fromStdString(file.stem().native()));
+    a.label = displayText(file.stem());
     const QStringList exec = DesktopEntry::execArguments(entry->value(QStringLiteral("Exec")).value_or(QString()));
     if (!exec.isEmpty())
         a.program = exec.front();

@@ -4,7 +4,6 @@
 #include "engine/FS.h"
 #include "services/Flatpak.h"
 
-#include <QFile>
 #include <QTextBoundaryFinder>
 
 #include <system_error>
@@ -112,14 +111,9 @@ std::vector<ScanItem> find(const InstalledApp& app, const std::vector<InstalledA
         const fs::path data = Flatpak::dataFolder(app.bundleID);
         std::error_code ec;
         if (fs::is_directory(fs::symlink_status(data, ec))) {
-            ScanItem item;
-            item.name = app.bundleID;
-            item.detail = QString::fromUtf8("Dữ liệu ứng dụng Flatpak");
-            item.paths = {data};
-            item.size = treeSize(data);
-            item.mode = RemovalMode::trash;
-            item.preselected = true;
-            items.push_back(std::move(item));
+            items.push_back({.name = app.bundleID, .detail = QString::fromUtf8("Dữ liệu ứng dụng Flatpak"),
+                             .paths = {data}, .size = treeSize(data), .mode = RemovalMode::trash,
+                             .preselected = true});
         }
     }
     const fs::path library = Env::home() / "Library";
@@ -128,19 +122,13 @@ std::vector<ScanItem> find(const InstalledApp& app, const std::vector<InstalledA
         fs::directory_iterator it(library / folder.name, ec);
         for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
             const fs::path& p = it->path();
-            const QString fileName = QFile::decodeName(QByteArray::fromStdString(p.filename().native()));
+            const QString fileName = displayText(p.filename());
             const bool mine = owned(folded(stripped(fileName)), id, others)
                 || (folder.byName && nameUsable && folded(fileName) == nm);
             if (!mine)
                 continue;
-            ScanItem item;
-            item.name = fileName;
-            item.detail = QString::fromUtf8(folder.label);
-            item.paths = {p};
-            item.size = treeSize(p);
-            item.mode = RemovalMode::trash;
-            item.preselected = true;
-            items.push_back(std::move(item));
+            items.push_back({.name = fileName, .detail = QString::fromUtf8(folder.label), .paths = {p},
+                             .size = treeSize(p), .mode = RemovalMode::trash, .preselected = true});
         }
     }
     return items;

@@ -2,8 +2,8 @@
 
 #include "engine/FS.h"
 #include "engine/ParallelWalk.h"
+#include "platform/DirectoryNames.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,24 +13,14 @@
 namespace kelvra {
 namespace {
 
-// The direct entries of folder, hidden ones included; nullopt when it cannot be listed.
-std::optional<std::vector<std::filesystem::path>> listFolder(const std::filesystem::path& folder)
-{
-    DIR* d = ::opendir(folder.c_str());
-    if (!d)
-        return std::nullopt;
-    std::vector<std::filesystem::path> out;
-    while (dirent* e = ::readdir(d)) {
-        const std::string_view n = e->d_name;
-        if (n == "." || n == "..")
-            continue;
-        out.push_back(folder / n);
-    }
-    ::closedir(d);
-    return out;
-}
+std::function<void(const std::filesystem::path&)> beforeFolder;   // tests only
 
 } // namespace
+
+void LensIndex::setBeforeFolderForTesting(std::function<void(const std::filesystem::path&)> hook)
+{
+    beforeFolder = std::move(hook);
+}
 
 bool LensIndex::isExcluded(const std::string& path)
 {
@@ -43,7 +33,7 @@ bool LensIndex::isExcluded(const std::string& path)
 
 void LensIndex::scan(const std::filesystem::path& root, ScanContext& context)
 {
-    const auto entries = listFolder(root);
+    const auto entries = Platform::folderEntries(root);
     if (!entries)
         return;
     struct stat rootStat;
@@ -60,7 +50,11 @@ void LensIndex::scan(const std::filesystem::path& root, ScanContext& context)
             continue;
         walks.push_back(e);
     }
-    const FS::SkipFn skip = [](const std::filesystem::path& p) { return isExcluded(p.native()); };
+    const FS::SkipFn skip = [](const std::filesystem::path& p) {
+        if (beforeFolder)
+            beforeFolder(p);
+        return isExcluded(p.native());
+    };
     const FS::LeaveFn leave = [this](const std::function<std::filesystem::path()>& path,
                                      std::int64_t total) {
         if (total < rememberedMinimum)
@@ -74,7 +68,7 @@ void LensIndex::scan(const std::filesystem::path& root, ScanContext& context)
 
 std::vector<LensNode> LensIndex::children(const std::filesystem::path& folder) const
 {
-    const auto entries = listFolder(folder);
+    const auto entries = Platform::folderEntries(folder);
     if (!entries)
         return {};
     struct stat folderStat {};

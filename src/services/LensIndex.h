@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,6 +51,11 @@ public:
 
     // Paths that are never measured or listed.
     static bool isExcluded(const std::string& path);
+
+    // Tests only: called on the scan's workers with every folder below root before its
+    // contents are walked, so a test can act in the middle of a scan (empty function: none).
+    // Set it while no scan runs.
+    static void setBeforeFolderForTesting(std::function<void(const std::filesystem::path&)> hook);
 
 private:
     mutable std::mutex lock_;

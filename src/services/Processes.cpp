@@ -1,9 +1,10 @@
 #include "services/Processes.h"
 
+#include "engine/FS.h"
+
 #include "platform/RunningApplications.h"
 
 #include <QCoroFuture>
-#include <QFile>
 #include <QtConcurrent>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 namespace kelvra::Processes {
@@ -36,7 +38,7 @@ double percentage(QStringView field)
     b.replace(',', '.');
     double v = 0;
     const auto [p, ec] = std::from_chars(b.constData(), b.constData() + b.size(), v);
-    if (ec != std::errc() || p != b.constData() + b.size() || !std::isfinite(v))
+    if (ec != std::errc() || p != b.constData() + b.size() || !std::isfinite(v) || v < 0)
         return 0;
     return v;
 }
@@ -53,7 +55,8 @@ Table parse(const QString& output)
         const auto pid = integer<std::int32_t>(f[0]);
         const auto ppid = integer<std::int32_t>(f[1]);
         const auto kib = integer<std::int64_t>(f[3]);
-        if (!pid || !ppid || !kib || *kib > (std::int64_t(1) << 50))
+        // A negative size is no size; a few petabytes bound one process.
+        if (!pid || !ppid || !kib || *kib < 0 || *kib > (std::int64_t(1) << 50))
             continue;
         table[*pid] = {*ppid, percentage(f[2]), *kib * 1024};
     }
@@ -105,8 +108,12 @@ std::vector<HeavyApp> group(const std::vector<Running>& apps, const Table& table
         std::int32_t candidate = pid;
         for (int step = 0; step <= maxAncestors; ++step) {
             if (const auto r = roots.find(candidate); r != roots.end()) {
-                out[r->second].cpu += info.cpu;
-                out[r->second].memory += info.rss;
+                // Saturating: a group of many huge processes must not overflow.
+                HeavyApp& app = out[r->second];
+                app.cpu = std::min(app.cpu + info.cpu, std::numeric_limits<double>::max());
+                app.memory = info.rss > std::numeric_limits<std::int64_t>::max() - app.memory
+                               ? std::numeric_limits<std::int64_t>::max()
+                               : app.memory + info.rss;
                 break;
             }
             const auto it = table.find(candidate);
@@ -128,7 +135,7 @@ QCoro::Task<std::vector<HeavyApp>> heavy(Runner run)
         r.pid = std::int32_t(app.pid);
         r.name = app.localizedName.value_or(QString());
         if (!app.executable.empty())
-            r.path = QFile::decodeName(QByteArray::fromStdString(app.executable.native()));
+            r.path = displayText(app.executable);
         r.bundleIdentifier = app.bundleIdentifier;
         running.push_back(std::move(r));
     }

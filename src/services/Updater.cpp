@@ -4,6 +4,7 @@
 #include "services/Log.h"
 #include "services/VersionCompare.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <cmath>
 #include <mutex>
@@ -191,7 +193,11 @@ QCoro::Task<std::optional<AppUpdate>> appStore(InstalledApp app)
     const auto body = co_await fetch(lookupUrl(app.bundleID));
     if (!body)
         co_return std::nullopt;
-    co_return fromLookup(app, *body, host);
+    // Parsed on the thread pool: a body may be megabytes. A named job: GCC 12 mis-destroys
+    // captures that live inside a co_await expression.
+    const auto job = [app, json = *body, host] { return fromLookup(app, json, host); };
+    std::optional<AppUpdate> update = co_await QtConcurrent::run(job);
+    co_return update;
 }
 
 QCoro::Task<std::optional<AppUpdate>> sparkle(InstalledApp app, QUrl feed)
@@ -204,7 +210,9 @@ QCoro::Task<std::optional<AppUpdate>> sparkle(InstalledApp app, QUrl feed)
     const auto body = co_await fetch(feed);
     if (!body)
         co_return std::nullopt;
-    co_return fromFeed(app, *body);
+    const auto job = [app, xml = *body] { return fromFeed(app, xml); };
+    std::optional<AppUpdate> update = co_await QtConcurrent::run(job);
+    co_return update;
 }
 
 } // namespace kelvra::Updater

@@ -50,10 +50,11 @@ std::optional<AppUpdate> fromLookup(const InstalledApp& app, const QByteArray& j
 std::optional<AppUpdate> fromFeed(const InstalledApp& app, const QByteArray& xml);
 
 // The store check, by app.bundleID against app.version. Runs on the calling thread's
-// event loop; many may run at once.
+// event loop (the answer is parsed on the thread pool); many may run at once.
 QCoro::Task<std::optional<AppUpdate>> appStore(InstalledApp app);
 
-// The feed check against app.build. Only https feeds are read.
+// The feed check against app.build, the feed parsed on the thread pool. Only https feeds are
+// read.
 QCoro::Task<std::optional<AppUpdate>> sparkle(InstalledApp app, QUrl feed);
 
 } // namespace kelvra::Updater

@@ -1,5 +1,6 @@
 #include "engine/Cleaner.h"
 #include "engine/Env.h"
+#include "engine/FS.h"
 #include "platform/RunningApplications.h"
 #include "platform/Trash.h"
 #include "support/FakeHome.h"
@@ -80,7 +81,7 @@ std::vector<QString> reasons(const CleanReport& r)
 struct Cleaning : ::testing::Test {
     FakeHome h;
     ScanContext ctx;
-    CleanReport clean(const std::vector<ScanItem>& items, bool fallback = false)
+    CleanReport clean(const std::vector<ScanItem>& items, Cleaner::FinderFallback fallback = Cleaner::FinderFallback::no)
     {
         return Cleaner::clean(items, ctx, fallback);
     }
@@ -450,7 +451,7 @@ TEST(CleanerMounts, DeletionStopsAtMountPoints)
             ::_exit(77);
         std::ofstream(mnt / "other-fs.txt") << "other";
         ScanContext ctx;
-        const auto r = Cleaner::clean({item("tree", {tree})}, ctx, false);
+        const auto r = Cleaner::clean({item("tree", {tree})}, ctx, Cleaner::FinderFallback::no);
         int bad = 0;
         if (!present(mnt / "other-fs.txt")) bad |= 1;
         if (!present(bind / "precious.txt") || !present(kept)) bad |= 2;

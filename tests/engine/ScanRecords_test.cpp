@@ -1,5 +1,6 @@
 #include "engine/CleanReport.h"
 #include "engine/ScanContext.h"
+#include "engine/FS.h"
 #include "engine/ScanItem.h"
 
 #include <gtest/gtest.h>

@@ -209,7 +209,7 @@ TEST_F(Lens, TrashingAnEntryLowersTheTotalsAbove)
 {
     // The real cleaner, with the bytes it reports set apart from the entry's own size.
     LensModel::Services s;
-    s.cleaner = [](const std::vector<ScanItem>& items, ScanContext& context, bool finder) {
+    s.cleaner = [](const std::vector<ScanItem>& items, ScanContext& context, Cleaner::FinderFallback finder) {
         CleanReport r = Cleaner::clean(items, context, finder);
         EXPECT_FALSE(r.removed.isEmpty());
         r.trashed = 1234;
@@ -235,8 +235,8 @@ TEST_F(Lens, TrashingAnEntryLowersTheTotalsAbove)
 TEST_F(Lens, AFailedRemovalBecomesTheMessage)
 {
     LensModel::Services s;
-    s.cleaner = [](const std::vector<ScanItem>& items, ScanContext&, bool finder) {
-        EXPECT_FALSE(finder);
+    s.cleaner = [](const std::vector<ScanItem>& items, ScanContext&, Cleaner::FinderFallback finder) {
+        EXPECT_EQ(finder, Cleaner::FinderFallback::no);
         EXPECT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0].name, "a.bin");
         EXPECT_EQ(items[0].mode, RemovalMode::trash);

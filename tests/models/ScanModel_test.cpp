@@ -41,8 +41,8 @@ struct FakeCleaner {
 
     ScanModel::CleanFn fn() const
     {
-        return [c = calls, f = fail, g = gate](const std::vector<ScanItem>& items, ScanContext&, bool finder) {
-            EXPECT_FALSE(finder);
+        return [c = calls, f = fail, g = gate](const std::vector<ScanItem>& items, ScanContext&, Cleaner::FinderFallback finder) {
+            EXPECT_EQ(finder, Cleaner::FinderFallback::no);
             c->push_back(items);
             if (g)
                 g->wait();

@@ -43,7 +43,7 @@ struct Fake {
     std::shared_ptr<std::map<QString, std::shared_ptr<Gate>>> leftoverGates = std::make_shared<std::map<QString, std::shared_ptr<Gate>>>();
     struct Call {
         std::vector<ScanItem> items;
-        bool finder;
+        Cleaner::FinderFallback finder;
     };
     std::shared_ptr<std::vector<Call>> cleans = std::make_shared<std::vector<Call>>();
     std::shared_ptr<QSet<QString>> failing = std::make_shared<QSet<QString>>();   // item names
@@ -74,7 +74,7 @@ struct Fake {
             std::lock_guard g(*m);
             return (*f)[a.name];
         };
-        s.cleaner = [c = cleans, fail = failing, inv = inventory, m = mutex](const std::vector<ScanItem>& items, ScanContext&, bool finder) {
+        s.cleaner = [c = cleans, fail = failing, inv = inventory, m = mutex](const std::vector<ScanItem>& items, ScanContext&, Cleaner::FinderFallback finder) {
             std::lock_guard g(*m);
             c->push_back({items, finder});
             CleanReport r;
@@ -271,13 +271,13 @@ TEST_F(Uninstaller, UninstallMovesTheAppThenItsChosenLeftovers)
     ASSERT_EQ(fake.cleans->size(), 2u);
     const auto& first = (*fake.cleans)[0];
     ASSERT_EQ(first.items.size(), 1u);
-    EXPECT_TRUE(first.finder);
+    EXPECT_EQ(first.finder, Cleaner::FinderFallback::yes);
     EXPECT_EQ(first.items[0].name, "Bear Notes");
     EXPECT_EQ(first.items[0].paths, std::vector<std::filesystem::path>{bear.url});
     EXPECT_EQ(first.items[0].size, bundleSize);
     EXPECT_EQ(first.items[0].mode, RemovalMode::trash);
     const auto& second = (*fake.cleans)[1];
-    EXPECT_FALSE(second.finder);
+    EXPECT_EQ(second.finder, Cleaner::FinderFallback::no);
     ASSERT_EQ(second.items.size(), 1u);
     EXPECT_EQ(second.items[0].name, "bear-prefs");
 

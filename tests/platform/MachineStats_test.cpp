@@ -19,6 +19,7 @@ TEST(MachineStats, CpuLineOfProcStat)
         {"cpu 10 0 5 100\n", CpuTicks{15, 115}},                 // old kernels: four fields
         {"cpu0 1 2 3 4 5\ncpu 1 1 1 1 1\n", CpuTicks{3, 5}},      // the aggregate line wherever it is
         {"cpu 18446744073709551615 0 0 0\n", CpuTicks{18446744073709551615u, 18446744073709551615u}},
+        {"cpu 18446744073709551615 9 0 7\n", CpuTicks{18446744073709551615u, 18446744073709551615u}},   // saturates
         {"cpu 10 x 5 100\n", std::nullopt},
         {"cpu 10 0 5\n", std::nullopt},
         {"cpu 1,5 0 5 100\n", std::nullopt},
@@ -38,6 +39,10 @@ TEST(MachineStats, MemoryInUseFromMeminfo)
         {"MemTotal: 100 kB\nMemAvailable: 400 kB\n", 0},   // never negative
         {"MemTotal: 1.6e4 kB\nMemAvailable: 6000 kB\n", std::nullopt},
         {"garbage\n", std::nullopt},
+        // Negative counts are no counts (multiplied out they overflowed).
+        {"MemTotal: -9000000000000000000 kB\nMemAvailable: 6000 kB\n", std::nullopt},
+        {"MemTotal: 16000 kB\nMemAvailable: -9000000000000000000 kB\nMemFree: 1000 kB\n", 15000 * 1024},
+        {"MemTotal: 16000 kB\nMemFree: -1 kB\n", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseMemoryUsed(c.text), c.used) << c.text;

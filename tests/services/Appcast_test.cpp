@@ -74,6 +74,28 @@ TEST(Appcast, ChoosesTheNewestDefaultChannelRelease)
         EXPECT_EQ(latestVersion(c.xml), QString(c.expected)) << c.what;
 }
 
+// Text belongs to the element it is in: once an element ends, its text is not carried on to
+// be trimmed again at every later end tag (which made a long feed quadratic).
+TEST(Appcast, TextEndsWithItsElement)
+{
+    Appcast handler;
+    handler.startElement(u"item", {});
+    handler.startElement(u"sparkle:version", {});
+    handler.characters(u" 42 ");
+    handler.endElement(u"sparkle:version");
+    EXPECT_TRUE(handler.text.isEmpty());
+    handler.characters(u"\n  ");
+    handler.endElement(u"item");
+    EXPECT_TRUE(handler.text.isEmpty());
+    ASSERT_EQ(handler.items.size(), 1u);
+    EXPECT_EQ(handler.items[0], (Appcast::Release{"42", "42", ""}));
+
+    // Text between end tags, deep inside an item, still leaves the item's own values alone.
+    const QByteArray deep = feed("<item><sparkle:version>7</sparkle:version>" + QByteArray("<x>").repeated(1000)
+                                 + QByteArray(100000, 'a') + QByteArray("</x> ").repeated(1000) + "</item>");
+    EXPECT_EQ(latestVersion(deep), QStringLiteral("7/7"));
+}
+
 TEST(Appcast, EntitiesFromOutsideAreNeverRead)
 {
     QTemporaryDir dir;

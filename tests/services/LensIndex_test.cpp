@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 using namespace kelvra;
@@ -80,13 +81,24 @@ TEST(LensIndex, UnreadableRootAndCancelledScan)
     index.scan(h / "missing", ctx);
     EXPECT_TRUE(index.children(h / "missing").empty());
 
+    // Cancelled from inside the walk, as "many" opens a folder of its own: the walk notices
+    // within the 600 entries of that folder, so neither it nor "many" is finished.
     for (int i = 0; i < 600; ++i)
-        h.file("root/many/f" + std::to_string(i), 4000);
+        h.file("root/many/inner/f" + std::to_string(i), 4000);
     h.file("root/done/a", 1'500'000);
     ScanContext cancelled;
-    cancelled.cancel();
+    std::atomic<bool> reached{false};
+    LensIndex::setBeforeFolderForTesting([&](const std::filesystem::path& p) {
+        if (p == h / "root/many/inner") {
+            reached = true;
+            cancelled.cancel();
+        }
+    });
     index.scan(h / "root", cancelled);
+    LensIndex::setBeforeFolderForTesting({});
+    EXPECT_TRUE(reached);   // the scan was under way when it was cancelled
     EXPECT_FALSE(index.size((h / "root/many").native()));   // unfinished when cancelled
+    EXPECT_FALSE(index.size((h / "root/many/inner").native()));
 }
 
 TEST(LensIndex, ExcludedPaths)

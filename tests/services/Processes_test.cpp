@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <limits>
+
 using namespace kelvra;
 using namespace kelvra::Processes;
 
@@ -27,6 +29,25 @@ TEST(Processes, ParsesPsOutputIndependentlyOfTheLocale)
     EXPECT_EQ(t.at(200), (ProcessInfo{1, 1, 1024}));
     EXPECT_EQ(t.at(201), (ProcessInfo{123, 0, 10240}));
     EXPECT_TRUE(parse("").empty());
+
+    // Negative numbers: a size is refused with its line, a share counts as 0.
+    const Table negative = parse("300 1 -5.0 100\n"
+                                 "301 1 1.0 -9000000000000000000\n"
+                                 "302 1 1.0 -1\n");
+    EXPECT_EQ(negative.size(), 1u);
+    EXPECT_EQ(negative.at(300), (ProcessInfo{1, 0, 100 * 1024}));
+}
+
+// A group's sums saturate instead of overflowing.
+TEST(Processes, GroupSumsSaturate)
+{
+    QString ps = QStringLiteral("10 1 1e308 1125899906842624\n");   // 2^50 KiB, the most one process may have
+    for (int pid = 11; pid < 20; ++pid)
+        ps += QStringLiteral("%1 10 1e308 1125899906842624\n").arg(pid);
+    const auto out = group({{10, "App", {}, {}}}, parse(ps));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].memory, std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(out[0].cpu, std::numeric_limits<double>::max());
 }
 
 // A resident size whose bytes would not fit in 64 bits is skipped, not wrapped around.

@@ -308,7 +308,7 @@ TEST_F(LensScreen, AFailedMoveShowsTheAlertAndListsAgain)
 {
     std::atomic<int> cleans{0};
     LensModel::Services s;
-    s.cleaner = [&cleans](const std::vector<ScanItem>& items, ScanContext&, bool) {
+    s.cleaner = [&cleans](const std::vector<ScanItem>& items, ScanContext&, Cleaner::FinderFallback) {
         ++cleans;
         CleanReport r;
         r.failures.push_back({QUuid::createUuid(), items.front().name, QStringLiteral("Không đủ quyền")});

@@ -53,7 +53,7 @@ TEST_F(ModuleLook, EmblemStartsTiltedAndSpringsUpright)
     emblem.show();
     EXPECT_TRUE(emblem.shown());
     // The spring settles in about 1.5 s; a loaded machine may deliver its last frames later.
-    QTest::qWaitFor([&] { return emblem.drawScale() == 1.0 && emblem.drawRotation() == 0.0; }, 6000);
+    (void)QTest::qWaitFor([&] { return emblem.drawScale() == 1.0 && emblem.drawRotation() == 0.0; }, 6000);
     EXPECT_DOUBLE_EQ(emblem.drawScale(), 1.0);
     EXPECT_DOUBLE_EQ(emblem.drawRotation(), 0.0);
     // Reduced motion: full size and upright from the start.

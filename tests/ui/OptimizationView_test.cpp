@@ -198,3 +198,27 @@ TEST_F(OptimizationViewTest, TheScreenCanGoWhileAQuitWaits)
     }
     ASSERT_TRUE(waitUntil([&] { return model.message().has_value(); }));
 }
+
+TEST_F(OptimizationViewTest, AReportOutlivesAScreenThatWentWithItsAlertOpen)
+{
+    FakeApps apps;
+    OptimizationModel::Services s;
+    s.agents = [] { return std::vector<LaunchAgent>{}; };
+    apps.bind(s, 0);
+    OptimizationModel model(s);
+    {
+        OptimizationView view(model, Qt::green, [] {});
+        view.show();
+        model.setMessage(QStringLiteral("Ứng dụng chưa thoát."));
+        ASSERT_NE(view.alert()->box(), nullptr);
+    }
+    // Not dismissed: the next visit shows it again; changes meanwhile reach no screen.
+    EXPECT_EQ(model.message(), QStringLiteral("Ứng dụng chưa thoát."));
+    model.setMessage(QStringLiteral("Khác."));
+    OptimizationView again(model, Qt::green, [] {});
+    again.show();
+    ASSERT_NE(again.alert()->box(), nullptr);
+    EXPECT_EQ(again.alert()->box()->text(), QStringLiteral("Khác."));
+    again.alert()->box()->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(model.message(), std::nullopt);
+}

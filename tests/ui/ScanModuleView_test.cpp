@@ -402,7 +402,7 @@ TEST_F(ScanModuleViewTest, NothingTouchesADestroyedScreen)
     ScanModel model(ModuleID::junk, [gate, c](ScanContext&) {
         gate->wait();
         return ScanOutcome{{c}, false};
-    }, nullptr, [](const std::vector<ScanItem>& items, ScanContext&, bool) {
+    }, nullptr, [](const std::vector<ScanItem>& items, ScanContext&, Cleaner::FinderFallback) {
         CleanReport r;
         for (const auto& i : items)
             r.removed.insert(i.id());

@@ -229,7 +229,7 @@ struct ConfirmFixture {
                                            false};
                     },
                     nullptr,
-                    [this](const std::vector<ScanItem>& items, ScanContext&, bool) {
+                    [this](const std::vector<ScanItem>& items, ScanContext&, Cleaner::FinderFallback) {
                         QStringList names;
                         for (const auto& i : items)
                             names << i.name;

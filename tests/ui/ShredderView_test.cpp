@@ -117,7 +117,7 @@ struct HeldCleaner {
     ShredderView::Services services() const
     {
         ShredderView::Services s;
-        s.cleaner = [g = gate, st = started, f = finished](const std::vector<ScanItem>& items, ScanContext& c, bool fb) {
+        s.cleaner = [g = gate, st = started, f = finished](const std::vector<ScanItem>& items, ScanContext& c, Cleaner::FinderFallback fb) {
             ++*st;
             g->wait();
             auto r = Cleaner::clean(items, c, fb);

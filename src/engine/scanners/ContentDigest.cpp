@@ -1,9 +1,9 @@
 #include "engine/scanners/ContentDigest.h"
 
 #include "engine/DirectoryOpening.h"
+#include "engine/FS.h"
 #include "engine/Log.h"
 
-#include <QFile>
 
 #include <openssl/evp.h>
 
@@ -57,7 +57,7 @@ std::optional<Digest> compute(const std::filesystem::path& path, std::optional<s
 {
     const int fd = openForDigest(path);
     if (fd < 0) {
-        qCWarning(lcEngine) << "cannot open file to compare its contents:" << QFile::decodeName(path.c_str())
+        qCWarning(lcEngine) << "cannot open file to compare its contents:" << displayText(path)
                             << std::strerror(errno);
         return std::nullopt;
     }
@@ -90,7 +90,7 @@ std::optional<Digest> compute(const std::filesystem::path& path, std::optional<s
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            qCWarning(lcEngine) << "cannot read file to compare its contents:" << QFile::decodeName(path.c_str())
+            qCWarning(lcEngine) << "cannot read file to compare its contents:" << displayText(path)
                                 << std::strerror(errno);
             return std::nullopt;
         }

@@ -7,7 +7,6 @@
 #include "engine/scanners/ContentDigest.h"
 #include "engine/scanners/FileKinds.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -31,11 +30,6 @@ struct DigestHash {
         return h;
     }
 };
-
-QString fileName(const std::filesystem::path& p)
-{
-    return QFile::decodeName(QByteArray::fromStdString(p.filename().native()));
-}
 
 // Splits every group by the digest of its files (their first `limit` bytes, or all of them).
 // The digests of all groups are computed together on every processor, largest files first so
@@ -145,29 +139,22 @@ ScanOutcome duplicates(ScanContext& context)
                 return a->modified < b->modified;
             return a->path.native() < b->path.native();
         });
-        ScanCategory c;
+        std::vector<ScanItem> items;
         std::int64_t sum = 0;
         for (std::size_t i = 0; i < g.size(); ++i) {
             const FS::Entry& e = *g[i];
-            ScanItem item;
-            item.name = fileName(e.path);
             const QString location = homeRelative(e.path.parent_path(), home);
-            item.detail = i == 0 ? QStringLiteral("Bản cũ nhất · ") + location : location;
-            item.paths = {e.path};
-            item.size = e.size;
-            item.date = e.modified;
-            item.mode = RemovalMode::trash;
-            item.preselected = false;
+            items.push_back({.name = displayText(e.path.filename()),
+                             .detail = i == 0 ? QStringLiteral("Bản cũ nhất · ") + location : location,
+                             .paths = {e.path}, .size = e.size, .date = e.modified, .mode = RemovalMode::trash});
             sum += e.size;
-            c.items.push_back(std::move(item));
         }
-        context.addBytes(std::int64_t(g.size() - 1) * c.items.front().size);
-        c.id = c.items.front().id();
-        c.title = c.items.front().name;
-        c.detail = QString::number(g.size()) + QStringLiteral(" bản giống hệt nhau. Luôn giữ lại ít nhất một bản.");
-        c.symbol = QStringLiteral("doc.on.doc.fill");
-        c.keepOne = true;
-        categories.push_back(std::move(c));
+        context.addBytes(std::int64_t(g.size() - 1) * items.front().size);
+        const QString id = items.front().id(), title = items.front().name;
+        categories.push_back(
+            {.id = id, .title = title,
+             .detail = QString::number(g.size()) + QStringLiteral(" bản giống hệt nhau. Luôn giữ lại ít nhất một bản."),
+             .symbol = QStringLiteral("doc.on.doc.fill"), .items = std::move(items), .keepOne = true});
         sums.push_back(sum);
     }
 

@@ -34,17 +34,6 @@ const std::array<Kind, 10> kinds{{
     {"Audio/Plug-Ins/VST3", &HomeLayout::vst3PlugIns, "Plug-in âm thanh VST3", "waveform"},
 }};
 
-ScanItem addOn(const Path& p, std::int64_t size)
-{
-    ScanItem item;
-    item.name = fileName(p.stem());
-    item.detail = fileName(p);
-    item.paths = {p};
-    item.size = size;
-    item.mode = RemovalMode::trash;
-    item.preselected = false;
-    return item;
-}
 
 } // namespace
 
@@ -65,13 +54,16 @@ ScanOutcome extensions(ScanContext& context)
                     continue;
                 entries.push_back(std::move(e));
             }
-        auto items = sized(entries, context, 1, addOn);
+        auto items = sized(entries, context, 1, [](const Path& p, std::int64_t size) {
+            return ScanItem{.name = fileName(p.stem()), .detail = fileName(p), .paths = {p}, .size = size,
+                            .mode = RemovalMode::trash};
+        });
         if (items.empty())
             continue;
         outcome.categories.push_back(
-            category(QString::fromUtf8(kind.id), QString::fromUtf8(kind.title),
-                     QStringLiteral("Cài cho riêng tài khoản của bạn. Gỡ sẽ chuyển vào Thùng rác."),
-                     QString::fromUtf8(kind.symbol), std::move(items)));
+            {.id = QString::fromUtf8(kind.id), .title = QString::fromUtf8(kind.title),
+             .detail = QStringLiteral("Cài cho riêng tài khoản của bạn. Gỡ sẽ chuyển vào Thùng rác."),
+             .symbol = QString::fromUtf8(kind.symbol), .items = std::move(items)});
     }
     return outcome;
 }

@@ -1,6 +1,6 @@
 #include "engine/scanners/FileKinds.h"
 
-#include <QFile>
+#include "engine/FS.h"
 #include <QHash>
 
 namespace kelvra::Scanners {
@@ -59,7 +59,7 @@ QString lowerExtension(const std::filesystem::path& name)
         }
         return out;
     }
-    return QFile::decodeName(QByteArray::fromStdString(ext)).toLower();
+    return displayText(ext).toLower();
 }
 
 QString homeRelative(const std::filesystem::path& folder, const std::filesystem::path& home)
@@ -68,8 +68,8 @@ QString homeRelative(const std::filesystem::path& folder, const std::filesystem:
     const std::string& h = home.native();
     if (!h.empty() && h != "/" && f.compare(0, h.size(), h) == 0
         && (f.size() == h.size() || f[h.size()] == '/'))
-        return QStringLiteral("~") + QFile::decodeName(QByteArray::fromStdString(f.substr(h.size())));
-    return QFile::decodeName(QByteArray::fromStdString(f));
+        return QStringLiteral("~") + displayText(f.substr(h.size()));
+    return displayText(folder);
 }
 
 } // namespace kelvra::Scanners

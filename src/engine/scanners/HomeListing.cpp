@@ -1,11 +1,11 @@
 #include "engine/scanners/HomeListing.h"
 
 #include "engine/Env.h"
+#include "engine/FS.h"
 #include "engine/Log.h"
+#include "platform/DirectoryNames.h"
 
-#include <QFile>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -63,21 +63,14 @@ Listing listFolder(const std::filesystem::path& folder)
     const auto home = resolvedHome();
     if (!home || !within(*real, *home))
         return out;
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) {
-        const int error = errno;
+    auto entries = Platform::folderEntries(folder, &error);
+    if (!entries) {
         out.refused = isRefusal(error);
         if (error != ENOENT && error != ENOTDIR)
-            qCWarning(lcEngine) << "cannot list folder:" << QFile::decodeName(folder.c_str()) << std::strerror(error);
+            qCWarning(lcEngine) << "cannot list folder:" << displayText(folder) << std::strerror(error);
         return out;
     }
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        out.entries.push_back(folder / name);
-    }
-    ::closedir(d);
+    out.entries = std::move(*entries);
     return out;
 }
 
@@ -103,7 +96,7 @@ bool insideHome(const std::filesystem::path& path)
 
 QString fileName(const std::filesystem::path& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path.filename().native()));
+    return displayText(path.filename());
 }
 
 } // namespace kelvra::Scanners

@@ -68,23 +68,18 @@ struct Running {
     }
 };
 
-ScanItem deleteItem(QString name, QString detail, std::vector<Path> paths, std::int64_t size, bool preselected)
+// The total of paths measured together, added to the context's bytes when it reaches
+// minSize; nothing for no paths, a cancelled scan or a smaller total.
+std::optional<std::int64_t> measuredTogether(const std::vector<Path>& paths, ScanContext& context)
 {
-    ScanItem item;
-    item.name = std::move(name);
-    item.detail = std::move(detail);
-    item.paths = std::move(paths);
-    item.size = size;
-    item.mode = RemovalMode::delete_;
-    item.preselected = preselected;
-    return item;
-}
-
-std::int64_t measureAll(const std::vector<Path>& paths, ScanContext& context)
-{
+    if (paths.empty() || context.isCancelled())
+        return std::nullopt;
     std::int64_t sum = 0;
     for (const auto& p : paths)
         sum += FS::walk(p, context);
+    if (sum < minSize)
+        return std::nullopt;
+    context.addBytes(sum);
     return sum;
 }
 
@@ -109,7 +104,8 @@ std::vector<ScanItem> applicationCaches(const HomeLayout& layout, bool access, c
         const QString name = fileName(p);
         const bool open = running.ids.contains(name.toLower()) || running.names.contains(name.toLower())
             || running.owner(layout.cacheOwners, p);
-        return deleteItem(displayName(name), open ? openApp : rebuilt, {p}, size, !open);
+        return ScanItem{.name = displayName(name), .detail = open ? openApp : rebuilt, .paths = {p}, .size = size,
+                        .mode = RemovalMode::delete_, .preselected = !open};
     });
 
     // Caches that applications keep inside their own support folder.
@@ -122,17 +118,15 @@ std::vector<ScanItem> applicationCaches(const HomeLayout& layout, bool access, c
         if (layout.style == Platform::HomeStyle::freedesktop)
             if (const Path p = entry / "Default/GPUCache"; present(p) && insideHome(p))
                 kept.push_back(p);
-        if (kept.empty() || context.isCancelled())
+        const auto sum = measuredTogether(kept, context);
+        if (!sum)
             return std::nullopt;
-        const std::int64_t sum = measureAll(kept, context);
-        if (sum < minSize)
-            return std::nullopt;
-        context.addBytes(sum);
         const QString name = fileName(entry);
         const bool open = running.names.contains(name.toLower()) || running.ids.contains(name.toLower())
             || running.owner(layout.supportOwners, entry);
-        return deleteItem(displayName(name) + QStringLiteral(" (cache nội bộ)"), open ? openApp : rebuilt,
-                          std::move(kept), sum, !open);
+        return ScanItem{.name = displayName(name) + QStringLiteral(" (cache nội bộ)"),
+                        .detail = open ? openApp : rebuilt, .paths = std::move(kept), .size = *sum,
+                        .mode = RemovalMode::delete_, .preselected = !open};
     });
     for (const auto& i : support)
         if (i)
@@ -146,16 +140,14 @@ std::vector<ScanItem> applicationCaches(const HomeLayout& layout, bool access, c
                 containers.push_back(entry);
         const auto sandboxed = FS::parallelMap(containers, [&](const Path& entry) -> std::optional<ScanItem> {
             std::vector<Path> listed = list(entry / layout.containerCaches);
-            if (listed.empty() || context.isCancelled())
+            const auto sum = measuredTogether(listed, context);
+            if (!sum)
                 return std::nullopt;
-            const std::int64_t sum = measureAll(listed, context);
-            if (sum < minSize)
-                return std::nullopt;
-            context.addBytes(sum);
             const QString name = fileName(entry);
             const bool open = running.ids.contains(name.toLower());
-            return deleteItem(displayName(name), open ? openApp : QStringLiteral("Cache trong sandbox"),
-                              std::move(listed), sum, !open);
+            return ScanItem{.name = displayName(name), .detail = open ? openApp : QStringLiteral("Cache trong sandbox"),
+                            .paths = std::move(listed), .size = *sum, .mode = RemovalMode::delete_,
+                            .preselected = !open};
         });
         for (const auto& i : sandboxed)
             if (i)
@@ -168,7 +160,8 @@ std::vector<ScanItem> applicationCaches(const HomeLayout& layout, bool access, c
 std::vector<ScanItem> logs(const HomeLayout& layout, ScanContext& context)
 {
     return sized(list(layout.logs), context, minLogSize, [](const Path& p, std::int64_t size) {
-        return deleteItem(displayName(fileName(p)), QStringLiteral("Nhật ký hoạt động"), {p}, size, true);
+        return ScanItem{.name = displayName(fileName(p)), .detail = QStringLiteral("Nhật ký hoạt động"), .paths = {p},
+                        .size = size, .mode = RemovalMode::delete_, .preselected = true};
     });
 }
 
@@ -176,7 +169,8 @@ std::vector<ScanItem> developerJunk(const HomeLayout& layout, const Running& run
 {
     const bool xcode = running.ids.contains(QStringLiteral("com.apple.dt.xcode"));
     std::vector<ScanItem> items = sized(list(layout.derivedData), context, minSize, [&](const Path& p, std::int64_t size) {
-        return deleteItem(fileName(p), QStringLiteral("Xcode DerivedData"), {p}, size, !xcode);
+        return ScanItem{.name = fileName(p), .detail = QStringLiteral("Xcode DerivedData"), .paths = {p}, .size = size,
+                        .mode = RemovalMode::delete_, .preselected = !xcode};
     });
 
     const std::vector<ToolCache> rows(toolCaches.begin(), toolCaches.end());
@@ -188,18 +182,20 @@ std::vector<ScanItem> developerJunk(const HomeLayout& layout, const Running& run
         if (size < minSize)
             return std::nullopt;
         context.addBytes(size);
-        return deleteItem(QString::fromUtf8(row.name),
-                          row.regenerable ? QStringLiteral("Sẽ tải lại khi cần")
-                                          : QStringLiteral("Phải tải lại khá nhiều, nên cân nhắc"),
-                          {location}, size, row.regenerable);
+        return ScanItem{.name = QString::fromUtf8(row.name),
+                        .detail = row.regenerable ? QStringLiteral("Sẽ tải lại khi cần")
+                                                  : QStringLiteral("Phải tải lại khá nhiều, nên cân nhắc"),
+                        .paths = {location}, .size = size, .mode = RemovalMode::delete_,
+                        .preselected = row.regenerable};
     });
     for (const auto& i : tools)
         if (i)
             items.push_back(*i);
 
     for (auto& i : sized(list(layout.deviceSupport), context, minSize, [](const Path& p, std::int64_t size) {
-             return deleteItem(QStringLiteral("Device Support ") + fileName(p),
-                               QStringLiteral("Tạo lại khi cắm thiết bị"), {p}, size, false);
+             return ScanItem{.name = QStringLiteral("Device Support ") + fileName(p),
+                             .detail = QStringLiteral("Tạo lại khi cắm thiết bị"), .paths = {p}, .size = size,
+                             .mode = RemovalMode::delete_};
          }))
         items.push_back(std::move(i));
     sortItems(items);
@@ -217,13 +213,8 @@ std::vector<ScanItem> installers(const HomeLayout& layout, ScanContext& context)
         }
     }
     return sized(candidates, context, minSize, [](const Path& p, std::int64_t size) {
-        ScanItem item;
-        item.name = fileName(p);
-        item.detail = fileName(p.parent_path());
-        item.paths = {p};
-        item.size = size;
-        item.mode = RemovalMode::trash;
-        return item;
+        return ScanItem{.name = fileName(p), .detail = fileName(p.parent_path()), .paths = {p}, .size = size,
+                        .mode = RemovalMode::trash};
     });
 }
 
@@ -231,17 +222,15 @@ std::vector<ScanItem> deviceBackups(const HomeLayout& layout, ScanContext& conte
 {
     return sized(list(layout.deviceBackups), context, minSize, [](const Path& p, std::int64_t size) {
         const QVariantMap info = PropertyList::readDictionary(p / "Info.plist");
-        ScanItem item;
         const QVariant device = info.value(QStringLiteral("Device Name"));
-        item.name = device.typeId() == QMetaType::QString ? device.toString() : fileName(p);
         const QVariant date = info.value(QStringLiteral("Last Backup Date"));
-        if (date.typeId() == QMetaType::QDateTime)
-            item.date = date.toDateTime();
-        item.detail = QStringLiteral("Bản sao lưu iOS, hãy chắc chắn trước khi xoá");
-        item.paths = {p};
-        item.size = size;
-        item.mode = RemovalMode::trash;
-        return item;
+        return ScanItem{.name = device.typeId() == QMetaType::QString ? device.toString() : fileName(p),
+                        .detail = QStringLiteral("Bản sao lưu iOS, hãy chắc chắn trước khi xoá"),
+                        .paths = {p},
+                        .size = size,
+                        .date = date.typeId() == QMetaType::QDateTime ? std::optional(date.toDateTime())
+                                                                      : std::nullopt,
+                        .mode = RemovalMode::trash};
     });
 }
 
@@ -254,18 +243,18 @@ ScanOutcome junk(ScanContext& context)
     const Running running{runningIDs(), runningNames()};
 
     std::vector<ScanCategory> all;
-    all.push_back(category("caches", "Bộ nhớ đệm ứng dụng", "Dữ liệu tạm, ứng dụng tự tạo lại khi cần.",
-                           "shippingbox.fill", applicationCaches(layout, access, running, context)));
-    all.push_back(category("logs", "Nhật ký người dùng", "Bản ghi hoạt động và báo cáo sự cố cũ.",
-                           "doc.text.fill", logs(layout, context)));
-    all.push_back(category("dev", "Rác lập trình", "Sản phẩm build và cache của trình quản lý gói.",
-                           "hammer.fill", developerJunk(layout, running, context)));
-    all.push_back(category("installers", "Bộ cài đã tải",
-                           "Tệp DMG, PKG trong Downloads và Desktop. Sẽ vào Thùng rác.",
-                           "opticaldiscdrive.fill", installers(layout, context)));
+    all.push_back({.id = "caches", .title = "Bộ nhớ đệm ứng dụng", .detail = "Dữ liệu tạm, ứng dụng tự tạo lại khi cần.",
+                   .symbol = "shippingbox.fill", .items = applicationCaches(layout, access, running, context)});
+    all.push_back({.id = "logs", .title = "Nhật ký người dùng", .detail = "Bản ghi hoạt động và báo cáo sự cố cũ.",
+                   .symbol = "doc.text.fill", .items = logs(layout, context)});
+    all.push_back({.id = "dev", .title = "Rác lập trình", .detail = "Sản phẩm build và cache của trình quản lý gói.",
+                   .symbol = "hammer.fill", .items = developerJunk(layout, running, context)});
+    all.push_back({.id = "installers", .title = "Bộ cài đã tải",
+                   .detail = "Tệp DMG, PKG trong Downloads và Desktop. Sẽ vào Thùng rác.",
+                   .symbol = "opticaldiscdrive.fill", .items = installers(layout, context)});
     if (access)
-        all.push_back(category("backups", "Sao lưu thiết bị iOS", "Không tự chọn vì không thể tạo lại.",
-                               "iphone", deviceBackups(layout, context)));
+        all.push_back({.id = "backups", .title = "Sao lưu thiết bị iOS", .detail = "Không tự chọn vì không thể tạo lại.",
+                       .symbol = "iphone", .items = deviceBackups(layout, context)});
 
     ScanOutcome outcome;
     for (auto& c : all)

@@ -7,7 +7,6 @@
 #include "engine/scanners/HomeListing.h"
 #include "engine/scanners/ScannerRoutines.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <sys/stat.h>
@@ -97,15 +96,11 @@ public:
             auto it = found_.find(QString::fromLatin1(row.id));
             if (it == found_.end())
                 continue;
-            ScanCategory c;
-            c.id = it.key();
-            c.title = QString::fromUtf8(row.title);
-            c.detail = QStringLiteral("Từ 50 MB, hoặc từ 10 MB và hơn một năm chưa mở.");
-            c.symbol = QString::fromLatin1(row.symbol);
-            c.items = std::move(it.value());
-            sortItems(c.items);
-            c.keepOne = false;
-            outcome.categories.push_back(std::move(c));
+            std::vector<ScanItem> items = std::move(it.value());
+            sortItems(items);
+            outcome.categories.push_back({.id = it.key(), .title = QString::fromUtf8(row.title),
+                                          .detail = QStringLiteral("Từ 50 MB, hoặc từ 10 MB và hơn một năm chưa mở."),
+                                          .symbol = QString::fromLatin1(row.symbol), .items = std::move(items)});
         }
         outcome.needsFullDiskAccess = false;
         return outcome;
@@ -120,15 +115,9 @@ private:
     void report(const std::filesystem::path& path, std::int64_t size, const QDateTime& date)
     {
         context_.addBytes(size);
-        ScanItem item;
-        item.name = QFile::decodeName(QByteArray::fromStdString(path.filename().native()));
-        item.detail = homeRelative(path.parent_path(), home_);
-        item.paths = {path};
-        item.size = size;
-        item.date = date;
-        item.mode = RemovalMode::trash;
-        item.preselected = false;
-        found_[kind(lowerExtension(path.filename()))].push_back(std::move(item));
+        found_[kind(lowerExtension(path.filename()))].push_back(
+            {.name = displayText(path.filename()), .detail = homeRelative(path.parent_path(), home_), .paths = {path},
+             .size = size, .date = date, .mode = RemovalMode::trash});
     }
 
     ScanContext& context_;

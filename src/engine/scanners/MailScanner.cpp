@@ -19,19 +19,14 @@ ScanOutcome mail(ScanContext& context)
     const auto folder = HomeRoots::current().mailDownloads;
     auto items = sized(list(folder), context, 1, [](const std::filesystem::path& p, std::int64_t size) {
         const auto inside = list(p);
-        ScanItem item;
-        item.name = fileName(inside.empty() ? p : inside.front());
-        item.detail = QStringLiteral("Bản sao cục bộ, email gốc vẫn còn");
-        item.paths = {p};
-        item.size = size;
-        item.mode = RemovalMode::delete_;
-        item.preselected = true;
-        return item;
+        return ScanItem{.name = fileName(inside.empty() ? p : inside.front()),
+                        .detail = QStringLiteral("Bản sao cục bộ, email gốc vẫn còn"), .paths = {p}, .size = size,
+                        .mode = RemovalMode::delete_, .preselected = true};
     });
     if (!items.empty())
-        outcome.categories.push_back(category(QStringLiteral("mail"), QStringLiteral("Tệp đính kèm đã mở"),
-                                              QStringLiteral("Bản sao tạo ra khi bạn mở tệp đính kèm trong Mail."),
-                                              QStringLiteral("paperclip"), std::move(items)));
+        outcome.categories.push_back({.id = QStringLiteral("mail"), .title = QStringLiteral("Tệp đính kèm đã mở"),
+                                      .detail = QStringLiteral("Bản sao tạo ra khi bạn mở tệp đính kèm trong Mail."),
+                                      .symbol = QStringLiteral("paperclip"), .items = std::move(items)});
     return outcome;
 }
 

@@ -65,20 +65,17 @@ bool counts(const Path& p)
 std::optional<ScanItem> finding(const std::vector<Path>& candidates, QString name, QString detail,
                                 std::optional<QString> requiresQuit, ScanContext& context)
 {
-    ScanItem item;
+    std::vector<Path> paths;
+    std::int64_t size = 0;
     for (const auto& p : candidates)
         if (counts(p)) {
-            item.size += FS::walk(p, context);
-            item.paths.push_back(p);
+            size += FS::walk(p, context);
+            paths.push_back(p);
         }
-    if (item.paths.empty())
+    if (paths.empty())
         return std::nullopt;
-    item.name = std::move(name);
-    item.detail = std::move(detail);
-    item.mode = RemovalMode::delete_;
-    item.preselected = false;
-    item.requiresQuit = std::move(requiresQuit);
-    return item;
+    return ScanItem{.name = std::move(name), .detail = std::move(detail), .paths = std::move(paths), .size = size,
+                    .mode = RemovalMode::delete_, .requiresQuit = std::move(requiresQuit)};
 }
 
 std::vector<ScanItem> chromiumItems(const Browser& browser, const HomeLayout& layout, ScanContext& context)
@@ -116,8 +113,9 @@ ScanOutcome privacy(ScanContext& context)
     for (const auto& browser : chromiumBrowsers) {
         auto items = chromiumItems(browser, layout, context);
         if (!items.empty())
-            outcome.categories.push_back(category(QString::fromUtf8(browser.bundleId), QString::fromUtf8(browser.name),
-                                                  quitFirst, QStringLiteral("globe"), std::move(items)));
+            outcome.categories.push_back({.id = QString::fromUtf8(browser.bundleId),
+                                          .title = QString::fromUtf8(browser.name), .detail = quitFirst,
+                                          .symbol = QStringLiteral("globe"), .items = std::move(items)});
     }
 
     std::vector<ScanItem> firefox;
@@ -132,17 +130,18 @@ ScanOutcome privacy(ScanContext& context)
                                  firefoxId, context))
             firefox.push_back(std::move(*found));
     if (!firefox.empty())
-        outcome.categories.push_back(category(QStringLiteral("firefox"), QStringLiteral("Firefox"), quitFirst,
-                                              QStringLiteral("flame.fill"), std::move(firefox)));
+        outcome.categories.push_back({.id = QStringLiteral("firefox"), .title = QStringLiteral("Firefox"),
+                                      .detail = quitFirst, .symbol = QStringLiteral("flame.fill"),
+                                      .items = std::move(firefox)});
 
     const bool access = Env::hasFullDiskAccess();
     if (access && !layout.safari.empty()) {
         if (auto found = finding(withCompanions(layout.safari / "History.db"), QStringLiteral("Lịch sử duyệt web"),
                                  QStringLiteral("Lịch sử Safari trên máy này"), QStringLiteral("com.apple.Safari"),
                                  context))
-            outcome.categories.push_back(category(QStringLiteral("safari"), QStringLiteral("Safari"),
-                                                  QStringLiteral("Hãy thoát Safari trước khi dọn."),
-                                                  QStringLiteral("safari.fill"), {std::move(*found)}));
+            outcome.categories.push_back({.id = QStringLiteral("safari"), .title = QStringLiteral("Safari"),
+                                          .detail = QStringLiteral("Hãy thoát Safari trước khi dọn."),
+                                          .symbol = QStringLiteral("safari.fill"), .items = {std::move(*found)}});
     }
 
     // Recent-item lists: the list files only, never the files they name.
@@ -154,9 +153,9 @@ ScanOutcome privacy(ScanContext& context)
         lists.push_back(file);
     if (auto found = finding(lists, QStringLiteral("Danh sách mục gần đây"),
                              QStringLiteral("Chỉ xoá danh sách, không xoá tệp"), std::nullopt, context))
-        outcome.categories.push_back(category(QStringLiteral("recents"), QStringLiteral("Mục gần đây"),
-                                              QStringLiteral("Danh sách tệp và ứng dụng vừa mở."),
-                                              QStringLiteral("clock.fill"), {std::move(*found)}));
+        outcome.categories.push_back({.id = QStringLiteral("recents"), .title = QStringLiteral("Mục gần đây"),
+                                      .detail = QStringLiteral("Danh sách tệp và ứng dụng vừa mở."),
+                                      .symbol = QStringLiteral("clock.fill"), .items = {std::move(*found)}});
 
     outcome.needsFullDiskAccess = !access;
     return outcome;

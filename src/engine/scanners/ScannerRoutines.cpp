@@ -28,17 +28,6 @@ std::vector<ScanItem> sized(const std::vector<std::filesystem::path>& urls, Scan
     return items;
 }
 
-ScanCategory category(QString id, QString title, QString detail, QString symbol, std::vector<ScanItem> items)
-{
-    ScanCategory c;
-    c.id = std::move(id);
-    c.title = std::move(title);
-    c.detail = std::move(detail);
-    c.symbol = std::move(symbol);
-    c.items = std::move(items);
-    return c;
-}
-
 void sortItems(std::vector<ScanItem>& items)
 {
     std::stable_sort(items.begin(), items.end(),
@@ -68,7 +57,7 @@ QString displayName(const QString& name)
     if (!name.contains(QLatin1Char('.')))
         return name;
     if (auto loc = BundleLookup::locate(name))
-        return QString::fromUtf8(loc->stem().native());
+        return displayText(loc->stem());
     return name;
 }
 

@@ -21,9 +21,6 @@ using MakeItem = std::function<ScanItem(const std::filesystem::path&, std::int64
 std::vector<ScanItem> sized(const std::vector<std::filesystem::path>& urls, ScanContext& context,
                             std::int64_t min, const MakeItem& make);
 
-// A category record, for the scanners that build one from a few fixed texts.
-ScanCategory category(QString id, QString title, QString detail, QString symbol, std::vector<ScanItem> items);
-
 // Stable sort, larger size first; nothing else takes part.
 void sortItems(std::vector<ScanItem>& items);
 

@@ -6,10 +6,10 @@
 #include "engine/PropertyList.h"
 #include "engine/scanners/ThreatRules.h"
 #include "platform/CodeSignature.h"
+#include "platform/DirectoryNames.h"
 
 #include <QFile>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -25,20 +25,9 @@ namespace {
 // other scanners does not serve here.
 std::vector<std::filesystem::path> listFolder(const std::filesystem::path& folder)
 {
-    std::vector<std::filesystem::path> out;
     if (folder.empty())
-        return out;
-    DIR* d = ::opendir(folder.c_str());
-    if (!d)
-        return out;
-    while (const dirent* e = ::readdir(d)) {
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        out.push_back(folder / n);
-    }
-    ::closedir(d);
-    return out;
+        return {};
+    return Platform::folderEntries(folder).value_or(std::vector<std::filesystem::path>{});
 }
 
 // What follows the last "." of the file name, case kept; empty for ".plist" or "plist".
@@ -55,7 +44,7 @@ QString stemOf(const std::filesystem::path& p)
 {
     const std::string name = p.filename().native();
     const std::size_t dot = name.rfind('.');
-    return QFile::decodeName(QByteArray::fromStdString(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)));
+    return displayText(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
 }
 
 // Words: maximal runs of Unicode letters and numbers.
@@ -87,18 +76,6 @@ struct Found {
     std::vector<ScanItem> known, review;
 };
 
-ScanItem finding(const QString& name, const QString& detail, const std::filesystem::path& path, bool preselected,
-                 ScanContext& context)
-{
-    ScanItem item;
-    item.name = name;
-    item.detail = detail;
-    item.paths = {path};
-    item.size = FS::walk(path, context);
-    item.mode = RemovalMode::trash;
-    item.preselected = preselected;
-    return item;
-}
 
 } // namespace
 
@@ -228,28 +205,33 @@ ScanOutcome threats(ScanContext& context)
             if (!verdict)
                 continue;
             (verdict->known ? found.known : found.review)
-                .push_back(finding(label, verdict->reason, entry, verdict->known, context));
+                .push_back({.name = label, .detail = verdict->reason, .paths = {entry},
+                            .size = FS::walk(entry, context), .mode = RemovalMode::trash,
+                            .preselected = verdict->known});
         }
         if (stopped)
             break;
     }
 
     for (const auto& entry : listFolder(layout.applicationSupport)) {
-        const QString name = QFile::decodeName(QByteArray::fromStdString(entry.filename().native()));
+        const QString name = displayText(entry.filename());
         if (knownAdware().contains(name.toLower()))
-            found.known.push_back(
-                finding(name, QStringLiteral("Thư mục trùng tên adware đã biết"), entry, true, context));
+            found.known.push_back({.name = name, .detail = QStringLiteral("Thư mục trùng tên adware đã biết"),
+                                   .paths = {entry}, .size = FS::walk(entry, context), .mode = RemovalMode::trash,
+                                   .preselected = true});
     }
 
     ScanOutcome outcome;
     if (!found.known.empty())
-        outcome.categories.push_back({QStringLiteral("known"), QStringLiteral("Adware đã biết"),
-                                      QStringLiteral("Nên gỡ bỏ."), QStringLiteral("exclamationmark.shield.fill"),
-                                      std::move(found.known), false});
+        outcome.categories.push_back({.id = QStringLiteral("known"), .title = QStringLiteral("Adware đã biết"),
+                                      .detail = QStringLiteral("Nên gỡ bỏ."),
+                                      .symbol = QStringLiteral("exclamationmark.shield.fill"),
+                                      .items = std::move(found.known)});
     if (!found.review.empty())
-        outcome.categories.push_back({QStringLiteral("review"), QStringLiteral("Cần xem lại"),
-                                      QStringLiteral("Không hẳn là độc hại. Chỉ gỡ nếu bạn không nhận ra."),
-                                      QStringLiteral("questionmark.circle.fill"), std::move(found.review), false});
+        outcome.categories.push_back({.id = QStringLiteral("review"), .title = QStringLiteral("Cần xem lại"),
+                                      .detail = QStringLiteral("Không hẳn là độc hại. Chỉ gỡ nếu bạn không nhận ra."),
+                                      .symbol = QStringLiteral("questionmark.circle.fill"),
+                                      .items = std::move(found.review)});
     outcome.needsFullDiskAccess = false;
     return outcome;
 }

@@ -36,13 +36,10 @@ ScanOutcome trash(ScanContext& context)
         }
     }
     auto items = sized(entries, context, 0, [&](const std::filesystem::path& p, std::int64_t size) {
-        ScanItem item;
-        item.name = fileName(p);
-        item.detail = QStringLiteral("Xoá vĩnh viễn");
-        item.paths = {p};
+        ScanItem item{.name = fileName(p), .detail = QStringLiteral("Xoá vĩnh viễn"), .paths = {p}, .size = size,
+                      .mode = RemovalMode::delete_, .preselected = true};
         // A freedesktop Trash keeps a record per entry; it goes with the entry so no orphan
         // record is left behind, and its bytes are freed with it.
-        item.size = size;
         if (!infoFolder.empty() && p.parent_path() != infoFolder) {
             auto info = infoFolder / p.filename();
             info += ".trashinfo";
@@ -53,14 +50,13 @@ ScanOutcome trash(ScanContext& context)
                 item.paths.push_back(std::move(info));
             }
         }
-        item.mode = RemovalMode::delete_;
-        item.preselected = true;
         return item;
     });
     if (!items.empty())
-        outcome.categories.push_back(category(QStringLiteral("trash"), Platform::platformWording(QStringLiteral("Thùng rác trên máy Mac")),
-                                              QStringLiteral("Các mục này sẽ bị xoá vĩnh viễn."),
-                                              QStringLiteral("trash.fill"), std::move(items)));
+        outcome.categories.push_back({.id = QStringLiteral("trash"),
+                                      .title = Platform::platformWording(QStringLiteral("Thùng rác trên máy Mac")),
+                                      .detail = QStringLiteral("Các mục này sẽ bị xoá vĩnh viễn."),
+                                      .symbol = QStringLiteral("trash.fill"), .items = std::move(items)});
     return outcome;
 }
 

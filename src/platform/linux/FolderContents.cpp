@@ -1,6 +1,7 @@
 #include "platform/FolderContents.h"
 
-#include <dirent.h>
+#include "platform/DirectoryNames.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,18 +16,8 @@ namespace {
 // Removes every entry of the open folder fd (which this function closes).
 void emptyOpenFolder(int fd, EmptiedFolder& out, int depth)
 {
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        out.error = out.error ? out.error : errno;
-        ::close(fd);
-        return;
-    }
     std::vector<std::string> names;
-    while (const dirent* e = ::readdir(dir)) {
-        const char* n = e->d_name;
-        if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))))
-            names.emplace_back(n);
-    }
+    readDirectoryNames(fd, [&](const char* n) { names.emplace_back(n); });
     for (const std::string& name : names) {
         struct stat st;
         if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -46,7 +37,7 @@ void emptyOpenFolder(int fd, EmptiedFolder& out, int depth)
             out.error = out.error ? out.error : errno;
         }
     }
-    ::closedir(dir);
+    ::close(fd);
 }
 
 } // namespace

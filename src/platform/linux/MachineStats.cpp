@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,9 +98,16 @@ std::optional<CpuTicks> parseCpuTicks(std::string_view text)
                 return std::nullopt;
             v[i] = *n;
         }
+        // Saturating sums: counters near the top of their range must not wrap to small ones.
+        const auto sum = [](std::initializer_list<std::uint64_t> parts) {
+            std::uint64_t s = 0;
+            for (std::uint64_t p : parts)
+                s = p > std::numeric_limits<std::uint64_t>::max() - s ? std::numeric_limits<std::uint64_t>::max() : s + p;
+            return s;
+        };
         CpuTicks t;
-        t.busy = v[0] + v[1] + v[2] + v[5] + v[6] + v[7];
-        t.total = t.busy + v[3] + v[4];
+        t.busy = sum({v[0], v[1], v[2], v[5], v[6], v[7]});
+        t.total = sum({t.busy, v[3], v[4]});
         return t;
     }
     return std::nullopt;
@@ -130,8 +139,10 @@ std::optional<std::int64_t> parseMemoryUsed(std::string_view text)
         const auto f = fields(line.substr(colon + 1));
         if (f.empty() || (f.size() > 1 && f[1] != "kB"))
             continue;
+        // A count of kilobytes: a negative one is no count, and a few petabytes bound it so the
+        // sums below never overflow.
         const auto kb = number<std::int64_t>(f[0]);
-        if (!kb || *kb > (std::int64_t(1) << 50))
+        if (!kb || *kb < 0 || *kb > (std::int64_t(1) << 50))
             continue;
         const std::int64_t bytes = *kb * 1024;
         if (key == "MemTotal") total = bytes;

@@ -1,5 +1,6 @@
 #include "ui/design/Icons.h"
 
+#include "platform/FontFiles.h"
 #include "ui/Log.h"
 
 #include <QFontDatabase>
@@ -13,9 +14,6 @@
 namespace kelvra::Icons {
 
 namespace {
-
-const char* const kFontFile =
-    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
 QString& family()
 {
@@ -142,12 +140,13 @@ bool loadFont()
 {
     if (!family().isEmpty())
         return true;
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
+    const QString file = fontFile();
+    const int id = file.isEmpty() ? -1 : QFontDatabase::addApplicationFont(file);
     const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (names.isEmpty()) {
         static bool warned = false;
         if (!std::exchange(warned, true))
-            qCWarning(lcUi) << "icon font missing, icons are drawn as dots:" << kFontFile;
+            qCWarning(lcUi) << "icon font missing, icons are drawn as dots:" << file;
         return false;
     }
     family() = names.first();
@@ -167,7 +166,11 @@ bool known(const QString& symbol) { return table().contains(symbol); }
 
 QStringList symbols() { return table().keys(); }
 
-QString fontFile() { return QString::fromLatin1(kFontFile); }
+QString fontFile()
+{
+    static const QString file = Platform::fontFile(QStringLiteral("Material Icons"));
+    return file;
+}
 
 QString glyph(const QString& symbol)
 {
@@ -206,13 +209,11 @@ QPainterPath path(const QString& symbol, qreal size, QPointF centre)
         return out;
     const QFont f = font(size);
     out.addText(0, 0, f, g);
-    const QRectF box = out.boundingRect();
     // Centre the glyph's em box rather than its ink so different glyphs line up alike.
     const QFontMetricsF fm(f);
     const qreal w = fm.horizontalAdvance(g);
     const qreal top = -fm.ascent();
     out.translate(centre.x() - w / 2, centre.y() - (top + fm.height() / 2));
-    Q_UNUSED(box);
     return out;
 }
 

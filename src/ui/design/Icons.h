@@ -27,7 +27,8 @@ QString glyph(const QString& symbol);
 bool known(const QString& symbol);
 // Every symbol name of the table.
 QStringList symbols();
-// The font file the glyphs come from.
+// The font file the glyphs come from, as the system's font configuration finds it; empty
+// when the icon font is not installed.
 QString fontFile();
 
 // Draws the symbol centred in `rect` at `size` pixels in `color`.

@@ -1,12 +1,12 @@
 #include "ui/screens/BubbleChart.h"
 
+#include "engine/FS.h"
 #include "models/ByteSize.h"
 #include "services/Bubbles.h"
 #include "ui/design/Theme.h"
 #include "ui/screens/LensList.h"
 
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,7 +23,7 @@ namespace {
 
 QString nameOf(const LensNode& node)
 {
-    return QFile::decodeName(node.url.filename().c_str());
+    return displayText(node.url.filename());
 }
 
 // The label block of one circle: icon, name and size lines stacked 2 apart, centred on the
@@ -130,7 +130,7 @@ QString BubbleChart::accessibleText(const LensNode& node)
 
 QString BubbleChart::helpText(const LensNode& node)
 {
-    return accessibleText(node) + QLatin1Char('\n') + QFile::decodeName(node.url.c_str());
+    return accessibleText(node) + QLatin1Char('\n') + displayText(node.url);
 }
 
 BubbleChart::BubbleChart(ModuleID module, QWidget* parent) : QWidget(parent), module_(module)

@@ -1,5 +1,6 @@
 #include "ui/screens/LensList.h"
 
+#include "engine/FS.h"
 #include "models/ByteSize.h"
 #include "ui/design/Icons.h"
 #include "ui/design/Theme.h"
@@ -22,8 +23,9 @@ constexpr int kPitch = LensList::kRowHeight + LensList::kRowGap;
 
 QIcon LensList::iconFor(const LensNode& node)
 {
-    static QHash<QString, QIcon> icons;   // main thread only
-    const QString name = QFile::decodeName(node.url.filename().c_str());
+    // Main thread only; never destroyed, so no icon outlives the application object.
+    static auto& icons = *new QHash<QString, QIcon>;
+    const QString name = displayText(node.url.filename());
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString kind = node.isFolder ? QStringLiteral("/") : dot > 0 ? name.mid(dot).toLower() : QString();
     auto it = icons.find(kind);
@@ -128,7 +130,7 @@ void LensList::paintEvent(QPaintEvent* e)
         const QRectF sizeBox(chevron.left() - 10 - sizeW, inner.top(), sizeW, inner.height());
         const double nameLeft = inner.left() + 24 + 10;
         const double nameRight = sizeBox.left() - 10 - 4 - 10;   // the flexible space between, at least 4
-        const QString name = nm.elidedText(QFile::decodeName(node.url.filename().c_str()), Qt::ElideMiddle,
+        const QString name = nm.elidedText(displayText(node.url.filename()), Qt::ElideMiddle,
                                            std::max(0.0, nameRight - nameLeft));
         p.setFont(nameFont);
         p.setPen(Qt::white);

@@ -1,6 +1,7 @@
 #include "ui/screens/LensView.h"
 
 #include "engine/Env.h"
+#include "engine/FS.h"
 #include "models/ByteSize.h"
 #include "platform/Desktop.h"
 #include "platform/Wording.h"
@@ -15,7 +16,6 @@
 #include "ui/screens/OpenPanel.h"
 #include "ui/screens/ProgressScreen.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +36,7 @@ namespace {
 QString lastComponent(const std::filesystem::path& p)
 {
     const std::filesystem::path name = p.filename();
-    return QFile::decodeName((name.empty() ? p : name).c_str());
+    return displayText(name.empty() ? p : name);
 }
 
 // The small indeterminate indicator of a listing under way: a quarter arc going round.

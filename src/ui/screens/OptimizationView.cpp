@@ -1,5 +1,6 @@
 #include "ui/screens/OptimizationView.h"
 
+#include "engine/FS.h"
 #include "models/ByteSize.h"
 #include "models/OptimizationModel.h"
 #include "platform/Desktop.h"
@@ -97,7 +98,7 @@ QVariant LaunchAgentRows::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return agent(index.row()).label;
     if (role == Qt::ToolTipRole)
-        return QFile::decodeName(agent(index.row()).url.c_str());
+        return displayText(agent(index.row()).url);
     return {};
 }
 

@@ -1,7 +1,7 @@
 #include "ui/screens/ProgressScreen.h"
 
 #include "engine/Env.h"
-#include "engine/ScanItem.h"
+#include "engine/FS.h"
 #include "models/ByteSize.h"
 #include "ui/design/Buttons.h"
 #include "ui/design/Logo.h"

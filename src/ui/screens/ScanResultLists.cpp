@@ -1,5 +1,6 @@
 #include "ui/screens/ScanResultLists.h"
 
+#include "engine/FS.h"
 #include "models/ByteSize.h"
 #include "models/ModuleID.h"
 #include "models/ScanModel.h"
@@ -11,7 +12,6 @@
 #include "ui/design/Icons.h"
 #include "ui/design/Theme.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -38,7 +38,7 @@ ItemPanel::RevealFn& revealAction()
 
 QString itemTip(const ScanItem& item)
 {
-    return item.paths.empty() ? item.name : QFile::decodeName(item.paths.front().c_str());
+    return item.paths.empty() ? item.name : displayText(item.paths.front());
 }
 
 void drawText(QPainter& p, const QRectF& r, const QString& text, const QFont& font, const QColor& color,

@@ -269,15 +269,9 @@ std::optional<std::filesystem::path> ShredderView::normalPath(const std::filesys
 
 ScanItem ShredderView::itemFor(const std::filesystem::path& path, std::int64_t size)
 {
-    ScanItem item;
     const std::filesystem::path name = path.filename();
-    item.name = QFile::decodeName((name.empty() ? path : name).c_str());
-    item.detail = QFile::decodeName(path.parent_path().c_str());
-    item.paths = {path};
-    item.size = size;
-    item.mode = RemovalMode::delete_;
-    item.preselected = true;
-    return item;
+    return {.name = displayText(name.empty() ? path : name), .detail = displayText(path.parent_path()),
+            .paths = {path}, .size = size, .mode = RemovalMode::delete_, .preselected = true};
 }
 
 QString ShredderView::confirmationTitle(std::size_t count)
@@ -401,7 +395,7 @@ QCoro::Task<> ShredderView::runShred(std::vector<ScanItem> batch)
     auto deleting = detail::inBackground(
         [clean = services_.cleaner, batch = std::move(batch)] {
             ScanContext own;
-            return clean(batch, own, false);
+            return clean(batch, own, Cleaner::FinderFallback::no);
         },
         detail::userInitiated);
     CleanReport result = co_await deleting;

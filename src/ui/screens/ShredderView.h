@@ -6,6 +6,7 @@
 // nothing. Main thread.
 
 #include "engine/CleanReport.h"
+#include "engine/Cleaner.h"
 #include "engine/ScanContext.h"
 #include "engine/ScanItem.h"
 #include "models/ModuleID.h"
@@ -43,7 +44,7 @@ class ShredderView : public QWidget {
 public:
     // What the screen works with; the engine's cleaner and folder walk by default.
     struct Services {
-        std::function<CleanReport(const std::vector<ScanItem>&, ScanContext&, bool)> cleaner;
+        Cleaner::CleanFn cleaner;
         std::function<std::int64_t(const std::filesystem::path&)> measure;
     };
 

@@ -1,3 +1,4 @@
+#include "engine/FS.h"
 #include "engine/HomeRoots.h"
 #include "engine/scanners/ContentDigest.h"
 #include "engine/scanners/Scanners.h"

@@ -214,7 +214,7 @@ TEST(TrashScanner, RecordsWithoutTheirEntryArePartOfTheTrash)
 
     std::vector<ScanItem> all(c->items.begin(), c->items.end());
     ScanContext cleaning;
-    const auto r = Cleaner::clean(all, cleaning, false);
+    const auto r = Cleaner::clean(all, cleaning, Cleaner::FinderFallback::no);
     EXPECT_TRUE(r.failures.empty());
     EXPECT_FALSE(std::filesystem::exists(stray));
     EXPECT_FALSE(std::filesystem::exists(empty));

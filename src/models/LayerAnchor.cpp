@@ -1,1 +1,0 @@
-namespace kelvra { void modelsLayerAnchor() {} }
