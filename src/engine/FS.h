@@ -43,6 +43,8 @@ struct Entry {
     std::uint64_t inode = 0;
     std::uint64_t device = 0;     // st_dev: hard links are one file only on the same device
     bool isDataless = false;      // contents only in cloud storage (never on Linux)
+
+    bool operator==(const Entry&) const = default;
 };
 
 // The entry for path with its status (from lstat): what the walks report.

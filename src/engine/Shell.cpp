@@ -1,22 +1,17 @@
 #include "engine/Shell.h"
 
 #include "engine/FS.h"
+#include "platform/ProcessSpawn.h"
 
 #include <QFile>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-
-extern char** environ;
 
 namespace kelvra::Shell {
 namespace {
@@ -32,58 +27,6 @@ QString launchError(const std::string& executable, int err)
          + QString::fromLocal8Bit(std::strerror(err));
 }
 
-// A descriptor that reads as end-of-file at once: the null device, or an empty pipe with its
-// writing end closed where /dev/null is not the real device (a regular file left in its
-// place would hand the child whatever was written into it).
-int emptyInput()
-{
-    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3))
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    int p[2];
-    if (::pipe2(p, O_CLOEXEC) != 0)
-        return -1;
-    ::close(p[1]);
-    return p[0];
-}
-
-// Spawns with the file actions the child needs: an empty stdin, the pipe's writing end as
-// stdout and stderr, every other descriptor closed, default signal handling.
-int spawn(pid_t& pid, const std::string& executable, const std::vector<std::string>& arguments,
-          int inputFd, int writeFd)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
-    posix_spawn_file_actions_adddup2(&actions, writeFd, 1);
-    posix_spawn_file_actions_adddup2(&actions, writeFd, 2);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);   // SIGPIPE ignored by us is not inherited
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 2);
-    argv.push_back(const_cast<char*>(executable.c_str()));
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    const int rc = posix_spawn(&pid, executable.c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc;
-}
-
 } // namespace
 
 Result runBytes(const std::string& executable, const std::vector<std::string>& arguments)
@@ -92,7 +35,7 @@ Result runBytes(const std::string& executable, const std::vector<std::string>& a
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return {-1, launchError(executable, errno)};
 
-    const int input = emptyInput();
+    const int input = Platform::emptyInput();
     if (input < 0) {
         const int err = errno;
         ::close(fds[0]);
@@ -100,7 +43,7 @@ Result runBytes(const std::string& executable, const std::vector<std::string>& a
         return {-1, launchError(executable, err)};
     }
     pid_t pid = 0;
-    const int rc = spawn(pid, executable, arguments, input, fds[1]);
+    const int rc = Platform::spawnProcess(pid, executable, arguments, input, fds[1]);
     ::close(input);
     ::close(fds[1]);   // only the child holds the writing end now, so EOF comes when it is done
     if (rc != 0) {

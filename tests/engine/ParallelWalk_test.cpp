@@ -147,3 +147,69 @@ TEST(ParallelWalk, FoldersDeeperThanAPathCanSay)
     std::string rm = "rm -rf '" + root.native() + "'";
     EXPECT_EQ(std::system(rm.c_str()), 0);
 }
+
+namespace {
+
+// What FS::walk's visit meets with the same choices, in its order.
+std::vector<FS::Entry> sequentialEntries(const std::filesystem::path& root, const FS::Selection& s)
+{
+    std::vector<FS::Entry> out;
+    ScanContext ctx;
+    FS::walk(root, ctx, [&](const FS::Entry& e) {
+        if (!e.isDirectory) {
+            if (!s.file || s.file(e))
+                out.push_back(e);
+            return FS::Visit::descend;
+        }
+        const FS::Pick pick = s.directory ? s.directory(e) : FS::Pick::descend;
+        if (pick == FS::Pick::whole) {
+            ScanContext own;
+            FS::Entry whole = e;
+            whole.size = FS::walk(e.path, own);
+            out.push_back(whole);
+        }
+        return pick == FS::Pick::descend ? FS::Visit::descend : FS::Visit::skip;
+    });
+    return out;
+}
+
+} // namespace
+
+// The ordered parallel walk hands back exactly the entries of the sequential walk, in its
+// order, with skipped folders, folders kept whole and filtered files.
+TEST(ParallelWalk, CollectsTheSequentialWalksEntriesInItsOrder)
+{
+    FakeHome h;
+    buildTree(h);
+    FS::Selection selection;
+    selection.directory = [](const FS::Entry& e) {
+        const auto name = e.path.filename().native();
+        return name == "d4" ? FS::Pick::skip : name == "e3" ? FS::Pick::whole : FS::Pick::descend;
+    };
+    selection.file = [](const FS::Entry& e) { return e.size >= 12288; };
+    const std::vector<std::filesystem::path> roots{h / "t", h / "lone", h / "missing", h / "t/d1"};
+    // A first listing sets the new folders' access times; from then on they stay.
+    sequentialEntries(h / "t", {});
+    std::vector<std::vector<FS::Entry>> expected;
+    for (const auto& r : roots)
+        expected.push_back(sequentialEntries(r, selection));
+    ASSERT_GT(expected[0].size(), 20u);
+    ASSERT_EQ(expected[1].size(), 0u);   // 5000 bytes: filtered out
+    for (unsigned threads : {1u, 3u, 8u}) {
+        ScanContext ctx;
+        EXPECT_EQ(FS::collect(roots, ctx, selection, threads), expected) << threads;
+    }
+    // Everything, unfiltered.
+    ScanContext ctx;
+    EXPECT_EQ(FS::collect({h / "t"}, ctx, {}, 4), std::vector<std::vector<FS::Entry>>{sequentialEntries(h / "t", {})});
+}
+
+TEST(ParallelWalk, PlainMeasureOfABranchingFolderEqualsTheSequentialWalk)
+{
+    FakeHome h;
+    buildTree(h);
+    ScanContext a, b;
+    const std::int64_t sequential = FS::walk(h / "t", a, {}, [](const auto&, std::int64_t) {});
+    EXPECT_EQ(FS::walk(h / "t", b), sequential);
+    EXPECT_EQ(sequential, kelvra::test::allocatedTree(h / "t"));
+}
