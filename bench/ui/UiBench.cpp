@@ -24,6 +24,10 @@
 #include "ui/screens/LensView.h"
 #include "ui/screens/OnboardingView.h"
 #include "ui/screens/RootView.h"
+#include "ui/screens/SmartView.h"
+#include "engine/Env.h"
+
+#include <fstream>
 #include "ui/screens/ShredderView.h"
 #include "ui/screens/Windows.h"
 #include "ui/design/ModuleLook.h"
@@ -665,6 +669,64 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
     return true;
 }
 
+// Flatpak applications in the uninstaller and the updater, answered by a stand-in flatpak
+// program written into the throw-away home (test mode reads only KELVRA_FLATPAK).
+bool flatpakShots(const QString& out)
+{
+    if (!Env::isTestMode())
+        return true;
+    const fs::path dir = Env::home() / ".stand-in";
+    fs::create_directories(dir);
+    const fs::path program = dir / "flatpak";
+    {
+        std::ofstream f(program);
+        f << "#!/bin/sh\ncase \"$1\" in\n"
+             "  list) printf 'org.gnome.Notes\\tGhi chú\\t3.38.1\\tuser\\t12.5 MB\\n"
+             "org.videolan.VLC\\tVLC\\t3.0.20\\tsystem\\t86.1 MB\\n"
+             "org.inkscape.Inkscape\\tInkscape\\t1.2.2\\tsystem\\t412.7 MB\\n';;\n"
+             "  remote-ls) printf 'org.gnome.Notes\\t40.1\\tflathub\\norg.inkscape.Inkscape\\t1.3\\tflathub\\n';;\n"
+             "esac\nexit 0\n";
+    }
+    fs::permissions(program, fs::perms::owner_all);
+    ::setenv("KELVRA_FLATPAK", program.c_str(), 1);
+    fs::create_directories(Env::home() / ".var/app/org.gnome.Notes/data");
+    std::ofstream(Env::home() / ".var/app/org.gnome.Notes/data/notes.db") << std::string(2'400'000, 'x');
+    auto save = [&](const QPixmap& picture, const char* name) {
+        const QString file = out + QStringLiteral("/flatpak-%1.png").arg(QLatin1String(name));
+        picture.save(file);
+        std::printf("shot\t%s\n", qPrintable(file));
+    };
+    {
+        UninstallerModel::Services s = UninstallerModel::Services::real();
+        s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
+        auto* model = new UninstallerModel(s, qApp);
+        Stage stage(ModuleID::uninstaller);
+        stage.put(new UninstallerView(*model, accent(ModuleID::uninstaller)));
+        (void)QTest::qWaitFor([&] { return !model->loading() && !model->apps().empty(); }, 10000);
+        for (const auto& a : model->apps())
+            if (a.bundleID == QStringLiteral("org.gnome.Notes")) {
+                auto pick = model->select(a);
+                Q_UNUSED(pick);
+            }
+        (void)QTest::qWaitFor([&] { return !model->leftovers().empty(); }, 5000);
+        QTest::qWait(100);
+        save(stage.backdrop.grab(), "uninstaller");
+    }
+    {
+        UpdaterModel::Services s;
+        s.softwareCentre = [] { return true; };
+        auto* model = new UpdaterModel(s, qApp);
+        Stage stage(ModuleID::updater);
+        auto* view = new UpdaterView(*model, [](const AppUpdate&) {});
+        auto run = model->check();
+        (void)QTest::qWaitFor([&] { return !model->checking(); }, 10000);
+        stage.put(view);
+        save(stage.backdrop.grab(), "updater");
+    }
+    ::unsetenv("KELVRA_FLATPAK");
+    return true;
+}
+
 bool scanShots(AppState& app, MainWindow* main, const QString& out)
 {
     if (!Env::isTestMode())
@@ -753,6 +815,25 @@ int shots(const char* dir)
         main->grab().save(file);
         std::printf("shot\t%s\n", qPrintable(file));
     }
+    if (Env::isTestMode()) {
+        // The smart scan's results and report on a few files of junk in the throw-away home.
+        const auto caches = Env::home() / "Library/Caches/com.example.editor";
+        std::filesystem::create_directories(caches);
+        std::ofstream(caches / "blob.bin") << std::string(3'000'000, 'x');
+        std::filesystem::create_directories(Env::home() / "Library/Logs");
+        std::ofstream(Env::home() / "Library/Logs/editor.log") << std::string(400'000, 'x');
+        app.setSelection(ModuleID::smart);
+        QTest::qWait(50);
+        if (auto* smart = main->findChild<SmartView*>()) {
+            smart->start();
+            if (!QTest::qWaitFor([&] { return smart->phase() == ScanModel::Phase::results; }, 20000))
+                return 1;
+            QTest::qWait(100);
+            const QString file = out + QStringLiteral("/main-smart-results.png");
+            main->grab().save(file);
+            std::printf("shot\t%s\n", qPrintable(file));
+        }
+    }
     if (int rc = fileToolShots(app, main, out))
         return rc;
     app.setSelection(ModuleID::smart);
@@ -797,6 +878,8 @@ int shots(const char* dir)
         shotMenu(extra.menu(), QPoint(900, 40), "menu-tray");
     }
     if (!scanShots(app, main, out))
+        return 1;
+    if (!flatpakShots(out))
         return 1;
     if (!toolShots(app, main, out))
         return 1;

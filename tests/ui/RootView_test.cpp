@@ -1,12 +1,14 @@
 // The main window: sidebar selection, the start module, the test-mode banner, the guide,
 // and the windows opened by identifier.
 #include "engine/Env.h"
+#include "support/FakeHome.h"
 #include "models/AppState.h"
 #include "ui/menubar/MenuBarExtra.h"
 #include "ui/screens/AboutWindow.h"
 #include "ui/screens/MainWindow.h"
 #include "ui/screens/ModuleScreens.h"
 #include "ui/screens/RootView.h"
+#include "ui/screens/SmartView.h"
 #include "ui/screens/Sidebar.h"
 #include "ui/screens/UserSettings.h"
 #include "ui/screens/Windows.h"
@@ -145,6 +147,7 @@ TEST_F(MainWindowTest, TestModeBannerAndFocusRings)
 
 TEST_F(MainWindowTest, GuideCoversTheWindowUntilItFinishes)
 {
+    kelvra::test::FakeHome home;   // the first scan starts: on a throw-away home
     std::function<void(bool)> finish;
     RootView::setGuideFactory([&finish](std::function<void(bool)> f, QWidget* parent) {
         finish = std::move(f);
@@ -165,7 +168,11 @@ TEST_F(MainWindowTest, GuideCoversTheWindowUntilItFinishes)
 
     finish(true);
     EXPECT_EQ(app.selection(), ModuleID::smart);
-    EXPECT_TRUE(app.scanOnAppear());
+    // The smart screen takes the request at once and starts the first scan.
+    EXPECT_FALSE(app.scanOnAppear());
+    auto* smart = qobject_cast<SmartView*>(root.screen());
+    ASSERT_TRUE(smart);
+    EXPECT_EQ(smart->phase(), ScanModel::Phase::scanning);
     EXPECT_TRUE(UserSettings::instance().onboarded());
     EXPECT_FALSE(root.guide());
     EXPECT_TRUE(root.mainRow()->isEnabled());

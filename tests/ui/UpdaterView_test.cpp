@@ -136,6 +136,9 @@ TEST_F(UpdaterViewTest, IntroThenProgressThenTheUpdatesFoundWithTheirButtons)
     EXPECT_EQ(UpdaterView::versionLine(foo), QStringLiteral("1.9 → 1.10 · App Store"));
     EXPECT_EQ(UpdaterView::openTitle(bar), QStringLiteral("Mở ứng dụng để cập nhật"));
     EXPECT_EQ(UpdaterView::openTitle(foo), QStringLiteral("Mở App Store"));
+    AppUpdate flatpak = foo;
+    flatpak.link = QUrl(QStringLiteral("appstream:org.gnome.Notes"));
+    EXPECT_EQ(UpdaterView::openTitle(flatpak), QStringLiteral("Mở trung tâm phần mềm"));
 
     QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, view.openButtonRect(1).center());
     ASSERT_EQ(opened.size(), 1u);

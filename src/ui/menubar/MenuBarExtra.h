@@ -6,6 +6,7 @@
 // The panel's dashboard rows come with their own screens.
 
 #include "models/ModuleID.h"
+#include "ui/menubar/MenuBarPanel.h"
 
 #include <QIcon>
 #include <QObject>
@@ -27,29 +28,6 @@ class Windows;
 // light and dark panels, with the padding tray icons usually have; pixmaps from 16 to 64
 // pixels (30 × 30 among them). An empty icon when rendering fails. Built once.
 const QIcon& menuIcon();
-
-// The panel shown below the icon: 340 wide on the smart backdrop, header with the mark,
-// "Kelvra" and "Mở ứng dụng", footer with "Giới thiệu" and "Thoát".
-class MenuBarPanel : public QWidget {
-    Q_OBJECT
-public:
-    MenuBarPanel(AppState& app, Windows& windows, QWidget* parent = nullptr);
-
-    // Selects the module when it differs, then opens and activates the main window.
-    void openModule(ModuleID module);
-    // What the open-at-login switch shows: the login item's state when the panel was made.
-    bool atLogin() const { return atLogin_; }
-    bool loginError() const { return loginError_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    AppState& app_;
-    Windows& windows_;
-    bool atLogin_;
-    bool loginError_ = false;
-};
 
 class MenuBarExtra : public QObject {
     Q_OBJECT

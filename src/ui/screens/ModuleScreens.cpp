@@ -7,6 +7,7 @@
 #include "ui/screens/MaintenanceView.h"
 #include "ui/screens/OptimizationView.h"
 #include "ui/screens/ScanModuleView.h"
+#include "ui/screens/SmartView.h"
 #include "ui/screens/ShredderView.h"
 #include "ui/screens/UninstallerView.h"
 #include "ui/screens/UpdaterView.h"
@@ -19,6 +20,8 @@ namespace kelvra {
 QWidget* buildModuleScreen(ModuleID module, AppState& app, QWidget* parent)
 {
     switch (module) {
+    case ModuleID::smart:
+        return new SmartView(app, parent);
     case ModuleID::lens:
         return new LensView(*app.lens(), module, parent);
     case ModuleID::shredder:

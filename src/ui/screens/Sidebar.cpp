@@ -47,6 +47,20 @@ QSize SidebarRow::sizeHint() const
     return {Sidebar::kWidth - 20, 16 + 12};
 }
 
+bool SidebarRow::event(QEvent* event)
+{
+    // A focused row takes Return itself, ahead of the screen's default button (its round
+    // start button listens for Return in the whole window).
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractButton::event(event);
+}
+
 void SidebarRow::keyPressEvent(QKeyEvent* event)
 {
     // A list row, not a push button: Return chooses it too.

@@ -289,7 +289,12 @@ QString UpdaterView::versionLine(const AppUpdate& u)
 
 QString UpdaterView::openTitle(const AppUpdate& u)
 {
-    return u.link ? QStringLiteral("Mở App Store") : QStringLiteral("Mở ứng dụng để cập nhật");
+    if (!u.link)
+        return QStringLiteral("Mở ứng dụng để cập nhật");
+    // A Flatpak update opens the desktop's software centre, not the application store.
+    if (u.link->scheme() == u"appstream")
+        return QStringLiteral("Mở trung tâm phần mềm");
+    return QStringLiteral("Mở App Store");
 }
 
 void UpdaterView::openForUpdate(const AppUpdate& u)
