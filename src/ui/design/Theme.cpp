@@ -1,5 +1,7 @@
 #include "ui/design/Theme.h"
 
+#include <QLabel>
+
 #include "ui/design/Icons.h"
 
 #include <QApplication>
@@ -120,6 +122,19 @@ QString scrollBarStyle()
         "QScrollBar::handle:vertical { background: rgba(255,255,255,0.28); border-radius: 4px; min-height: 24px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
+}
+
+QLabel* plainLabel(const QString& text, const QFont& font, qreal opacity, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    if (opacity < 1) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, white(opacity));
+        l->setPalette(pal);
+    }
+    return l;
 }
 
 } // namespace kelvra::Theme

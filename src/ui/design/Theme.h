@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QString>
 
+class QLabel;
 class QPainter;
 class QPainterPath;
 class QWidget;
@@ -23,6 +24,10 @@ QColor withAlpha(QColor color, qreal opacity);
 
 // Noto Sans at a size in logical pixels (fractional sizes kept) and a weight.
 QFont font(qreal size, QFont::Weight weight = QFont::Normal);
+
+// A label that shows `text` as plain text in `font`, white at `opacity`; at 1 it keeps the
+// surroundings' text colour. The caller's layout or `parent` owns it.
+QLabel* plainLabel(const QString& text, const QFont& font, qreal opacity, QWidget* parent);
 
 // Keyboard-focus rings: a widget shows one while it has focus, unless it or one of its
 // parents carries the property "hideFocusRings" (set by the main window in clean test runs).

@@ -16,19 +16,6 @@ namespace {
 constexpr int kPanelWidth = 460;
 constexpr int kPanelMaxHeight = 170;
 
-QLabel* label(const QString& text, const QFont& font, qreal opacity, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    if (opacity < 1) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, Theme::white(opacity));
-        l->setPalette(pal);
-    }
-    return l;
-}
-
 // The failures, inside a panel 460 wide and at most 170 tall; longer lists scroll.
 QScrollArea* failureList(const std::vector<CleanReport::Failure>& failures, QWidget* parent)
 {
@@ -36,7 +23,7 @@ QScrollArea* failureList(const std::vector<CleanReport::Failure>& failures, QWid
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(14, 14, 14, 14);
     stack->setSpacing(8);
-    auto* heading = label(QStringLiteral("%1 mục chưa dọn được").arg(failures.size()),
+    auto* heading = Theme::plainLabel(QStringLiteral("%1 mục chưa dọn được").arg(failures.size()),
                           Theme::font(13, QFont::DemiBold), 1, content);
     heading->setObjectName(QStringLiteral("failures-heading"));
     stack->addWidget(heading);
@@ -45,12 +32,12 @@ QScrollArea* failureList(const std::vector<CleanReport::Failure>& failures, QWid
         auto* entry = new QVBoxLayout;
         entry->setSpacing(1);
         const QFont nameFont = Theme::font(13);
-        auto* name = label(QFontMetrics(nameFont).elidedText(f.name, Qt::ElideRight, textWidth),
+        auto* name = Theme::plainLabel(QFontMetrics(nameFont).elidedText(f.name, Qt::ElideRight, textWidth),
                            nameFont, 1, content);
         name->setObjectName(QStringLiteral("failure-name"));
         name->setToolTip(f.name);
         entry->addWidget(name);
-        auto* reason = label(f.reason, Theme::font(12), 0.7, content);
+        auto* reason = Theme::plainLabel(f.reason, Theme::font(12), 0.7, content);
         reason->setObjectName(QStringLiteral("failure-reason"));
         reason->setWordWrap(true);
         entry->addWidget(reason);
@@ -115,13 +102,13 @@ DoneScreen::DoneScreen(ModuleID module, const CleanReport& report, bool hasMore,
     // The logo's widget margin covers most of the 20 below the mark.
     column->addSpacing(std::max(0, 20 - int(160 * LogoMark::kMargin)));
 
-    headline_ = label(headline(report), Theme::font(28, QFont::Bold), 1, this);
+    headline_ = Theme::plainLabel(headline(report), Theme::font(28, QFont::Bold), 1, this);
     headline_->setObjectName(QStringLiteral("headline"));
     column->addWidget(headline_, 0, Qt::AlignHCenter);
 
     const QString more = detail(report);
     if (!more.isEmpty()) {
-        detail_ = label(more, Theme::font(15), 0.8, this);
+        detail_ = Theme::plainLabel(more, Theme::font(15), 0.8, this);
         detail_->setObjectName(QStringLiteral("detail"));
         column->addWidget(detail_, 0, Qt::AlignHCenter);
     }

@@ -46,14 +46,7 @@ void systemSetLogin(bool on)
 
 QLabel* label(const QString& text, qreal size, QFont::Weight weight, qreal opacity, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setFont(Theme::font(size, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Theme::white(opacity));
-    l->setPalette(pal);
-    return l;
+    return Theme::plainLabel(text, Theme::font(size, weight), opacity, parent);
 }
 
 // The guide's body paragraph: 15.5 px at 0.88, 3 px between lines, centred, at most 480 wide.

@@ -19,19 +19,6 @@
 namespace kelvra {
 namespace {
 
-QLabel* label(const QString& text, const QFont& font, qreal opacity, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    if (opacity < 1) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, Theme::white(opacity));
-        l->setPalette(pal);
-    }
-    return l;
-}
-
 // Keeps an orb centred on the footer bar; the orb's glow reaches beyond the bar, so it lives
 // in the results widget above the bar instead of inside it.
 class CentreOn : public QObject {
@@ -227,7 +214,7 @@ QWidget* ScanModuleView::buildEmpty()
     column->addWidget(logo, 0, Qt::AlignHCenter);
     column->addSpacing(std::max(0, 20 - int(160 * LogoMark::kMargin)));
     const bool access = model_->needsAccess();
-    auto* heading = label(access ? QStringLiteral("Chưa xem được hết") : QStringLiteral("Ngăn nắp rồi"),
+    auto* heading = Theme::plainLabel(access ? QStringLiteral("Chưa xem được hết") : QStringLiteral("Ngăn nắp rồi"),
                           Theme::font(28, QFont::Bold), 1, w);
     heading->setObjectName(QStringLiteral("heading"));
     column->addWidget(heading, 0, Qt::AlignHCenter);
@@ -236,7 +223,7 @@ QWidget* ScanModuleView::buildEmpty()
         banner->setFixedWidth(560);
         column->addWidget(banner, 0, Qt::AlignHCenter);
     } else {
-        auto* text = label(QStringLiteral("Không tìm thấy mục nào cần xử lý."), Theme::font(13), 0.8, w);
+        auto* text = Theme::plainLabel(QStringLiteral("Không tìm thấy mục nào cần xử lý."), Theme::font(13), 0.8, w);
         text->setObjectName(QStringLiteral("empty-text"));
         column->addWidget(text, 0, Qt::AlignHCenter);
     }
@@ -268,7 +255,7 @@ QWidget* ScanModuleView::buildResults()
     });
     bar->addWidget(restart);
     bar->addStretch(1);
-    auto* sortLabel = label(QStringLiteral("Sắp xếp"), Theme::font(13), 0.8, w);
+    auto* sortLabel = Theme::plainLabel(QStringLiteral("Sắp xếp"), Theme::font(13), 0.8, w);
     bar->addWidget(sortLabel);
     sortPicker_ = new QComboBox(w);
     sortPicker_->setObjectName(QStringLiteral("sort"));
@@ -305,10 +292,10 @@ QWidget* ScanModuleView::buildResults()
     auto* totals = new QVBoxLayout;
     totals->setSpacing(1);
     totals->addStretch(1);
-    selectedSize_ = label(QString(), Theme::font(22, QFont::Bold), 1, footer);
+    selectedSize_ = Theme::plainLabel(QString(), Theme::font(22, QFont::Bold), 1, footer);
     selectedSize_->setObjectName(QStringLiteral("selected-size"));
     totals->addWidget(selectedSize_);
-    count_ = label(QString(), Theme::font(12), 0.7, footer);
+    count_ = Theme::plainLabel(QString(), Theme::font(12), 0.7, footer);
     count_->setObjectName(QStringLiteral("selected-count"));
     totals->addWidget(count_);
     totals->addStretch(1);

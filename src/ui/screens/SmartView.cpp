@@ -42,13 +42,8 @@ QCoro::Task<> smartScan(QPointer<SmartView> view, ScanModel* junk, ScanModel* th
 
 QLabel* label(const QString& text, qreal size, QFont::Weight weight, qreal opacity, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Theme::font(size, weight));
+    QLabel* l = Theme::plainLabel(text, Theme::font(size, weight), opacity, parent);
     l->setAlignment(Qt::AlignHCenter);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Theme::white(opacity));
-    l->setPalette(pal);
     return l;
 }
 
