@@ -248,6 +248,19 @@ void OrbButton::paintEvent(QPaintEvent*)
     p.fillPath(text, Qt::white);
 }
 
+// ---- plain button
+
+QPushButton* plainButton(const QString& text, qreal opacity, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setFlat(true);
+    b->setFont(Theme::font(12));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: rgba(255,255,255,%1); padding: 0; }")
+                         .arg(qRound(255 * opacity)));
+    return b;
+}
+
 // ---- PillButton
 
 PillButton::PillButton(const QString& text, bool prominent, QWidget* parent)

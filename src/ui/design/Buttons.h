@@ -99,6 +99,9 @@ QSize pillSize(const QString& text, const QString& symbol = {});
 void paintPill(QPainter& p, const QRectF& rect, const QString& text, bool prominent, qreal opacity,
                const QString& symbol = {});
 
+// A button in plain style: only its text, 12 px, white at `opacity`, no background or border.
+QPushButton* plainButton(const QString& text, qreal opacity, QWidget* parent);
+
 // A card: black at 0.2 in a 16-radius rounded rectangle with a faint top-lit outline.
 // Adds no padding; the caller lays out and pads its own content inside.
 class Panel : public QFrame {

@@ -38,16 +38,6 @@ bool setLoginEnabled(bool on)
     return loginItem().setEnabled ? loginItem().setEnabled(on) : Platform::setLoginItemEnabled(on);
 }
 
-QPushButton* plainButton(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setFont(Theme::font(12));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: white; padding: 0; }"));
-    return b;
-}
-
 // The rows' background: white at 0.1 in a 12-radius rounded rectangle, hairlines between.
 class RowGroup : public QWidget {
 public:
@@ -210,13 +200,13 @@ MenuBarPanel::MenuBarPanel(AppState& app, Windows& windows, QWidget* parent)
     loginLabel->setFont(Theme::font(12));
     footer->addWidget(loginLabel);
     footer->addStretch(1);
-    auto* about = plainButton(QStringLiteral("Giới thiệu"), this);
+    auto* about = plainButton(QStringLiteral("Giới thiệu"), 1, this);
     connect(about, &QPushButton::clicked, this, [this] {
         hide();
         windows_.open(QStringLiteral("about"));
     });
     footer->addWidget(about);
-    auto* quit = plainButton(QStringLiteral("Thoát"), this);
+    auto* quit = plainButton(QStringLiteral("Thoát"), 1, this);
     connect(quit, &QPushButton::clicked, qApp, &QApplication::quit, Qt::QueuedConnection);
     footer->addWidget(quit);
     column->addLayout(footer);

@@ -31,16 +31,6 @@ void setTextColour(QWidget* w, qreal opacity)
     w->setPalette(pal);
 }
 
-QPushButton* plainButton(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setFont(Theme::font(12));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: rgba(255,255,255,217); padding: 0; }"));
-    return b;
-}
-
 } // namespace
 
 // ---- QuickRow
@@ -200,7 +190,7 @@ void QuickClean::refresh()
         return b;
     };
     if (phase == Phase::results && !model_->selected().isEmpty()) {
-        auto* look = plainButton(QStringLiteral("Xem"), this);
+        auto* look = plainButton(QStringLiteral("Xem"), 0.85, this);
         addTrailing(look);
         connect(look, &QPushButton::clicked, this, [this] {
             if (review_)

@@ -179,9 +179,10 @@ void SmartView::showPhase(Phase phase)
 SmartView::Figures SmartView::figures() const
 {
     Figures f;
-    for (const ScanItem& i : junk().selectedItems())
+    const auto selected = junk().selectedItems();
+    for (const ScanItem& i : selected)
         f.selectedSize += i.size;
-    f.selectedCount = qsizetype(junk().selectedItems().size());
+    f.selectedCount = qsizetype(selected.size());
     f.foundSize = junk().totalSize();
     f.threats = qsizetype(threats().allItems().size());
     const SystemStats& s = app_.stats()->stats();
