@@ -67,7 +67,7 @@ UpdaterModel::UpdaterModel(Services services, QObject* parent)
     if (!services_.sparkle)
         services_.sparkle = [](InstalledApp app, QUrl feed) { return Updater::sparkle(std::move(app), std::move(feed)); };
     if (!services_.flatpakUpdates)
-        services_.flatpakUpdates = &Flatpak::updates;
+        services_.flatpakUpdates = [] { return Flatpak::updates(); };
     if (!services_.softwareCentre)
         services_.softwareCentre = [] { return Platform::hasSchemeHandler(QStringLiteral("appstream")); };
 }

@@ -39,12 +39,12 @@ bool knownInstallation(const QString& installation)
     return installation == u"user" || installation == u"system";
 }
 
-Shell::Result runFlatpak(const QStringList& arguments)
+Shell::Result runFlatpak(const QStringList& arguments, const Shell::Limits& limits)
 {
     const auto flatpak = program();
     if (!flatpak)
         return {-1, QString::fromUtf8("Không có Flatpak trên máy này.")};
-    return Shell::run(*flatpak, arguments);
+    return Shell::run(*flatpak, arguments, limits);
 }
 
 } // namespace
@@ -155,12 +155,13 @@ std::filesystem::path applicationsFolder(const QString& installation)
     return Env::home() / ".local" / "share" / "flatpak" / "app";
 }
 
-std::vector<InstalledApp> installed()
+std::vector<InstalledApp> installed(const Shell::Limits& limits)
 {
     if (!program())
         return {};
     const Shell::Result r = runFlatpak({QStringLiteral("list"), QStringLiteral("--app"),
-                                        QStringLiteral("--columns=application,name,version,installation,size")});
+                                        QStringLiteral("--columns=application,name,version,installation,size")},
+                                       limits);
     if (r.status != 0)
         return {};
     std::vector<InstalledApp> apps;
@@ -178,24 +179,26 @@ std::vector<InstalledApp> installed()
     return apps;
 }
 
-std::vector<Available> updates()
+std::vector<Available> updates(const Shell::Limits& limits)
 {
     if (!program())
         return {};
     const Shell::Result r = runFlatpak({QStringLiteral("remote-ls"), QStringLiteral("--updates"),
                                         QStringLiteral("--app"),
-                                        QStringLiteral("--columns=application,version,origin")});
+                                        QStringLiteral("--columns=application,version,origin")},
+                                       limits);
     if (r.status != 0)
         return {};
     return parseUpdates(r.output);
 }
 
-Shell::Result uninstall(const InstalledApp& app)
+Shell::Result uninstall(const InstalledApp& app, const Shell::Limits& limits)
 {
     if (!isValidIdentifier(app.bundleID) || !knownInstallation(app.flatpakInstallation))
         return {-1, QString::fromUtf8("Không phải ứng dụng Flatpak hợp lệ.")};
     return runFlatpak({QStringLiteral("uninstall"), QStringLiteral("--noninteractive"),
-                       QStringLiteral("--") + app.flatpakInstallation, app.bundleID});
+                       QStringLiteral("--") + app.flatpakInstallation, app.bundleID},
+                      limits);
 }
 
 bool launch(const InstalledApp& app)

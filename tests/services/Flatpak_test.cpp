@@ -167,6 +167,27 @@ TEST(Flatpak, UninstallAndUpdatesThroughTheProgram)
                                             "remote-ls --updates --app --columns=application,version,origin"}));
 }
 
+// A flatpak that never answers, or never stops answering, ends each call within its bounds.
+TEST(Flatpak, HungProgramEndsWithinTheBounds)
+{
+    FakeHome home;
+    FakeFlatpak flatpak;
+    const Shell::Limits quick{std::chrono::milliseconds(300), 64 * 1024, {}};
+    InstalledApp notes;
+    notes.bundleID = "org.gnome.Notes";
+    notes.flatpakInstallation = "user";
+    for (const auto how : {FakeFlatpak::Misbehaviour::silent, FakeFlatpak::Misbehaviour::endless}) {
+        for (const char* command : {"list", "remote-ls", "uninstall"})
+            flatpak.setMisbehaving(command, how);
+        EXPECT_TRUE(Flatpak::installed(quick).empty());
+        EXPECT_TRUE(Flatpak::updates(quick).empty());
+        const auto removed = Flatpak::uninstall(notes, quick);
+        EXPECT_EQ(removed.status, -1);
+        EXPECT_NE(removed.stoppedBy, Shell::Stop::none);
+        EXPECT_TRUE(removed.output.contains(QString::fromUtf8("nên đã bị dừng"))) << removed.output.toStdString();
+    }
+}
+
 TEST(Flatpak, RunningApplicationIdentifier)
 {
     const std::pair<const char*, const char*> cases[] = {
