@@ -36,11 +36,11 @@ struct Available {
     bool operator==(const Available&) const = default;
 };
 
-// A Flatpak application identifier: three or more dot-separated elements of ASCII letters,
-// digits, "_" (and "-" in the last one), none starting with a digit, at most 255 bytes.
+// A Flatpak application identifier (Platform::isFlatpakIdentifier).
 bool isValidIdentifier(const QString& id);
 
-// flatpak's size text ("412.2 MB", "1,5 GB", "980 bytes"), in bytes; 0 when unreadable.
+// flatpak's size text as it prints it in any locale ("412.2\u00a0MB", "1,5\u00a0GB",
+// "204.8?kB", "980 bytes"), in bytes; 0 when unreadable, never negative.
 std::int64_t parseSize(const QString& text);
 
 // The rows of `flatpak list --app --columns=application,name,version,installation,size`
