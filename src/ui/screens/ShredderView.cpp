@@ -11,6 +11,7 @@
 #include "ui/design/Icons.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
+#include "ui/design/ToolTip.h"
 #include "ui/screens/Confirmation.h"
 #include "ui/screens/DoneScreen.h"
 #include "ui/screens/OpenPanel.h"
@@ -492,7 +493,7 @@ void ShredderView::rebuildRows()
         auto* removeButton = new RemoveButton(row);
         removeButton->setObjectName(QStringLiteral("remove"));
         removeButton->setAccessibleName(QStringLiteral("Bỏ ") + item.name);
-        removeButton->setToolTip(QStringLiteral("Bỏ ") + item.name);
+        removeButton->setToolTip(ToolTip::plain(QStringLiteral("Bỏ ") + item.name));
         connect(removeButton, &QAbstractButton::clicked, this, [this, id = item.id()] {
             // Later: the button being clicked is deleted with its row.
             QMetaObject::invokeMethod(this, [this, id] { remove(id); }, Qt::QueuedConnection);
