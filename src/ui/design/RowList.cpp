@@ -1,9 +1,10 @@
 #include "ui/design/RowList.h"
 
+#include "ui/design/ToolTip.h"
+
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QToolTip>
 
 namespace kelvra {
 
@@ -96,9 +97,11 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
     if (event->type() == QEvent::ToolTip)
         for (const Spot& s : spots(option.rect, index))
             if (s.rect.contains(event->pos()) && !s.tip.isEmpty()) {
-                QToolTip::showText(event->globalPos(), s.tip, view->viewport(), s.rect);
+                ToolTip::show(event->globalPos(), s.tip, view->viewport(), s.rect);
                 return true;
             }
+    if (ToolTip::showRowTip(event, view, index, option.rect))
+        return true;
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
