@@ -20,8 +20,8 @@ struct FlatpakApps : ::testing::Test {
 
     void SetUp() override
     {
-        flatpak.setList("org.gnome.Notes\tNotes\t3.38.1\tuser\t12.5 MB\n"
-                        "org.videolan.VLC\tVLC\t3.0.20\tsystem\t80 MB\n");
+        flatpak.setList(QString::fromUtf8("org.gnome.Notes\tNotes\t3.38.1\tuser\t12.5\u00a0MB\n"
+                                          "org.videolan.VLC\tVLC\t3.0.20\tsystem\t80\u00a0MB\n"));
         home.file(".var/app/org.gnome.Notes/data/notes.db", 5000);
         home.file("Library/Caches/org.gnome.Notes/cache", 3000);
         home.file(".var/app/org.videolan.VLC/config/vlcrc", 100);
@@ -89,10 +89,11 @@ TEST_F(FlatpakApps, UpdatesFromTheRemotes)
         bool centre;
         QStringList expected;   // "name latest source link"
     } cases[] = {
+        // Listed means newer; a version no newer than the installed one is a stale local copy.
         {"org.gnome.Notes\t40.1\tflathub\norg.videolan.VLC\t3.0.20\tflathub\n", true,
-         {"Notes 40.1 flathub appstream:org.gnome.Notes"}},          // VLC's version is not newer
+         {"Notes 40.1 flathub appstream:org.gnome.Notes", "VLC Bản mới hơn flathub appstream:org.videolan.VLC"}},
         {"org.gnome.Notes\t40.1\tflathub\n", false, {"Notes 40.1 flathub -"}},
-        {"org.gnome.Notes\t\tflathub\n", true, {}},                     // no version to compare
+        {"org.gnome.Notes\t\tflathub\n", true, {"Notes Bản mới hơn flathub appstream:org.gnome.Notes"}},   // as remote-ls prints it
         {"malformed", true, {}},
     };
     for (const auto& c : cases) {

@@ -28,7 +28,6 @@ namespace kelvra {
 namespace {
 
 constexpr int kAppColumn = 280;
-constexpr int kMostNamed = 12;   // lines of names in the confirmation before "và … mục khác"
 
 QFont nameFont() { return Theme::font(13, QFont::Medium); }
 QFont sizeFont() { return Theme::font(12); }
@@ -469,6 +468,19 @@ void UninstallerView::followBusy()
     uninstall_->setEnabled(!model_.busy());
 }
 
+Dialog::Question UninstallerView::question(const InstalledApp& app, std::size_t leftovers)
+{
+    // A Flatpak application is removed by Flatpak itself: only its leftovers go to the Trash.
+    if (app.isFlatpak())
+        return {QStringLiteral("Gỡ %1?").arg(app.name),
+                QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; %1 mục liên quan vào Thùng rác.")
+                    .arg(qint64(leftovers)),
+                QStringLiteral("Gỡ cài đặt")};
+    return {QStringLiteral("Gỡ %1?").arg(app.name),
+            QStringLiteral("Ứng dụng sẽ được đóng, rồi vào Thùng rác cùng %1 mục liên quan.").arg(qint64(leftovers)),
+            QStringLiteral("Chuyển vào Thùng rác")};
+}
+
 void UninstallerView::confirm()
 {
     if (!model_.current() || model_.busy() || confirmation_)
@@ -476,31 +488,8 @@ void UninstallerView::confirm()
     // What the dialog names is what goes: leftovers found after it opened are not added.
     const InstalledApp app = *model_.current();
     const std::vector<ScanItem> chosen = model_.chosen();
-    // A Flatpak application is removed by Flatpak itself: only its leftovers go to the Trash.
-    QStringList names;
-    if (!app.isFlatpak())
-        names << QStringLiteral("• ") + app.name;
-    for (size_t i = 0; i < chosen.size() && i < kMostNamed; ++i)
-        names << QStringLiteral("• ") + chosen[i].name;
-    if (chosen.size() > kMostNamed)
-        names << QStringLiteral("… và %1 mục khác").arg(qint64(chosen.size() - kMostNamed));
-
-    auto* box = new QMessageBox(this);
-    box->setIcon(QMessageBox::NoIcon);
-    box->setWindowTitle(QStringLiteral("Gỡ %1?").arg(app.name));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QStringLiteral("Gỡ %1?").arg(app.name));
-    const QString message = app.isFlatpak()
-        ? QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; %1 mục liên quan vào Thùng rác.").arg(qint64(chosen.size()))
-        : QStringLiteral("Ứng dụng sẽ được đóng, rồi vào Thùng rác cùng %1 mục liên quan.").arg(qint64(chosen.size()));
-    box->setInformativeText(names.isEmpty() ? message : message + QStringLiteral("\n\n") + names.join(u'\n'));
-    QPushButton* go = box->addButton(QStringLiteral("Chuyển vào Thùng rác"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("Huỷ"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(go, &QPushButton::clicked, this, [this, app, chosen] {
+    auto* box = new Dialog(question(app, chosen.size()), this);
+    connect(box, &Dialog::confirmed, this, [this, app, chosen] {
         auto t = model_.uninstall(app, chosen);
         Q_UNUSED(t);
     });

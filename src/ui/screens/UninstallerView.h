@@ -6,11 +6,11 @@
 
 #include "services/InstalledApp.h"
 #include "engine/ScanItem.h"
+#include "ui/design/Dialog.h"
 
 #include "ui/design/ListAdapter.h"
 
 #include <QColor>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -80,7 +80,9 @@ public:
     Spinner* busySpinner() const { return busy_; }
     ReportAlert* alert() const { return alert_; }
     // The open confirmation, or null.
-    QMessageBox* confirmation() const { return confirmation_; }
+    Dialog* confirmation() const { return confirmation_; }
+    // What the confirmation asks before `app` goes with `leftovers` related items.
+    static Dialog::Question question(const InstalledApp& app, std::size_t leftovers);
     // "spinner" or "list" in the application column; "empty" or "detail" in the detail area.
     QString appColumnState() const;
     QString detailState() const;
@@ -122,7 +124,7 @@ private:
     Spinner* busy_ = nullptr;
     PillButton* uninstall_ = nullptr;
     ReportAlert* alert_ = nullptr;
-    QPointer<QMessageBox> confirmation_;
+    QPointer<Dialog> confirmation_;
     class AppDelegate;
     class LeftoverDelegate;
     AppDelegate* appDelegate_;
