@@ -2,12 +2,14 @@
 // alone (Tab to the list, arrows to the row and its control, Space), once through the
 // accessibility tree that screen readers read (found by its label, pressed by its action).
 #include "models/MaintenanceModel.h"
+#include "models/ScanModel.h"
 #include "models/OptimizationModel.h"
 #include "models/UninstallerModel.h"
 #include "models/UpdaterModel.h"
 #include "ui/design/RowList.h"
 #include "ui/screens/MaintenanceView.h"
 #include "ui/screens/OptimizationView.h"
+#include "ui/screens/ScanModuleView.h"
 #include "ui/screens/UninstallerView.h"
 #include "ui/screens/UpdaterView.h"
 
@@ -244,6 +246,26 @@ struct UpdaterStage : Stage {
     bool done() override { return *opened == QStringList{QStringLiteral("Alpha")}; }
 };
 
+struct ScanStage : Stage {
+    std::unique_ptr<ScanModel> model;
+    std::unique_ptr<ScanModuleView> view;
+    QString ticked;
+
+    explicit ScanStage(bool category)
+    {
+        auto logs = makeCategory(QStringLiteral("Nhật ký"), {makeItem(QStringLiteral("a.log"), 10), makeItem(QStringLiteral("b.log"), 20)});
+        auto photos = makeCategory(QStringLiteral("Ảnh"), {makeItem(QStringLiteral("c.jpg"), 30)});
+        model = std::make_unique<ScanModel>(ModuleID::junk, [=](ScanContext&) { return ScanOutcome{{logs, photos}, false}; });
+        QCoro::waitFor(model->scan());
+        view = std::make_unique<ScanModuleView>(*model);
+        label = category ? QStringLiteral("Chọn Ảnh") : QStringLiteral("Chọn b.log");
+        ticked = category ? makeItem(QStringLiteral("c.jpg")).id() : makeItem(QStringLiteral("b.log")).id();
+        role = QAccessible::CheckBox;
+    }
+    QWidget* screen() override { return view.get(); }
+    bool done() override { return model->selected().size() == 1 && model->selected().contains(ticked); }
+};
+
 // ---- the two ways in
 
 QString accessibleName(QWidget* w)
@@ -293,6 +315,7 @@ bool reachAndPressByKeyboard(const QString& label)
                     QTest::keyClick(list, Qt::Key_Right);
                 }
             }
+            QTest::keyClick(list, Qt::Key_Home);   // as found: the category list focuses its first row again
         } else if (accessibleName(w) == label) {
             QTest::keyClick(w, Qt::Key_Space);
             return true;
@@ -363,5 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UninstallerPick", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::pick); }},
         Case{"LeftoverTick", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::tick); }},
         Case{"Uninstall", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::uninstall); }},
-        Case{"UpdaterOpen", [] { return std::make_unique<UpdaterStage>(); }}),
+        Case{"UpdaterOpen", [] { return std::make_unique<UpdaterStage>(); }},
+        Case{"ScanCategoryTick", [] { return std::make_unique<ScanStage>(true); }},
+        Case{"ScanItemTick", [] { return std::make_unique<ScanStage>(false); }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
