@@ -176,7 +176,7 @@ int desktopTrash(int dirFd, const std::string& name, const std::filesystem::path
         return error;
     // The file manager gets the path as one argument, never inside a script.
     if (const auto cmd = Platform::fileManagerTrashCommand(path))
-        if (Shell::runBytes(cmd->program, cmd->arguments).status == 0)
+        if (Shell::runBytes(cmd->program, cmd->arguments, {std::chrono::minutes(1), 64 * 1024, {}}).status == 0)
             return 0;
     return error;
 }

@@ -49,7 +49,7 @@ UninstallerModel::Services UninstallerModel::Services::real()
     s.inventory = &kelvra::Apps::installed;
     s.leftovers = &kelvra::Apps::leftovers;
     s.cleaner = &Cleaner::clean;
-    s.flatpakUninstall = &Flatpak::uninstall;
+    s.flatpakUninstall = [](const InstalledApp& app) { return Flatpak::uninstall(app); };
     return s;
 }
 

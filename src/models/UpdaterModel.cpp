@@ -33,16 +33,19 @@ bool byCodePoint(const QString& a, const QString& b)
     return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
 }
 
-// The update a Flatpak remote offers for app: a newer version by the usual comparison.
+// The update a Flatpak remote offers for app. Every application the remotes list has one;
+// their version column comes from a local copy that only a refresh renews, so it may be
+// empty or no newer than the installed one: then the row says only that a newer one exists.
 std::optional<AppUpdate> flatpakUpdate(const InstalledApp& app, const std::vector<Flatpak::Available>& offered,
                                        bool softwareCentre)
 {
     for (const auto& a : offered) {
-        if (a.id != app.bundleID || a.version.isEmpty() || !isNewerVersion(a.version, app.version))
+        if (a.id != app.bundleID)
             continue;
         AppUpdate u;
         u.app = app;
-        u.latest = a.version;
+        u.latest = !a.version.isEmpty() && isNewerVersion(a.version, app.version)
+            ? a.version : QStringLiteral("Bản mới hơn");
         // The path form keeps the identifier's case (a host would be lower-cased); software
         // centres take both forms.
         if (softwareCentre)
@@ -67,7 +70,7 @@ UpdaterModel::UpdaterModel(Services services, QObject* parent)
     if (!services_.sparkle)
         services_.sparkle = [](InstalledApp app, QUrl feed) { return Updater::sparkle(std::move(app), std::move(feed)); };
     if (!services_.flatpakUpdates)
-        services_.flatpakUpdates = &Flatpak::updates;
+        services_.flatpakUpdates = [] { return Flatpak::updates(); };
     if (!services_.softwareCentre)
         services_.softwareCentre = [] { return Platform::hasSchemeHandler(QStringLiteral("appstream")); };
 }

@@ -4,6 +4,7 @@
 #include "models/ByteSize.h"
 #include "models/UninstallerModel.h"
 #include "ui/design/Buttons.h"
+#include "ui/design/Dialog.h"
 #include "ui/design/RowList.h"
 #include "ui/design/Spinner.h"
 #include "ui/screens/ReportAlert.h"
@@ -168,10 +169,8 @@ TEST_F(UninstallerViewTest, SearchSortPickLeftoversAndUninstallIntoTheTrash)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_EQ(box->text(), QStringLiteral("Gỡ Bear Notes?"));
-    EXPECT_TRUE(box->informativeText().startsWith(
-        QStringLiteral("Ứng dụng sẽ được đóng, rồi vào Thùng rác cùng 1 mục liên quan.")));
-    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("• com.example.bearnotes.plist")));
-    EXPECT_FALSE(box->informativeText().contains(QStringLiteral("• com.example.bearnotes\n")));
+    // Only the message: naming every item listed one name twice when a folder had the app's name.
+    EXPECT_EQ(box->informativeText(), QStringLiteral("Ứng dụng sẽ được đóng, rồi vào Thùng rác cùng 1 mục liên quan."));
     EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Huỷ"));
     EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("Huỷ"));
     QTest::keyClick(box, Qt::Key_Escape);   // "Huỷ" changes nothing
@@ -184,11 +183,11 @@ TEST_F(UninstallerViewTest, SearchSortPickLeftoversAndUninstallIntoTheTrash)
     ASSERT_NE(box, nullptr);
     buttonTitled(box, QStringLiteral("Chuyển vào Thùng rác"))->click();
     ASSERT_TRUE(waitUntil([&] { return view.alert()->box() != nullptr && !model.busy(); }));
-    QMessageBox* report = view.alert()->box();
+    Dialog* report = view.alert()->box();
     EXPECT_EQ(report->windowTitle(), QStringLiteral("Gỡ cài đặt"));
     // The size is what the cleaner measured on the disk.
-    EXPECT_TRUE(report->text().startsWith(QStringLiteral("Bear Notes đã vào Thùng rác cùng 1 mục liên quan (")));
-    EXPECT_TRUE(report->text().endsWith(QStringLiteral(").")));
+    EXPECT_TRUE(report->message().startsWith(QStringLiteral("Bear Notes đã vào Thùng rác cùng 1 mục liên quan (")));
+    EXPECT_TRUE(report->message().endsWith(QStringLiteral(").")));
     EXPECT_FALSE(fs::exists(home / "Applications/Bear Notes.app"));
     EXPECT_FALSE(fs::exists(prefs));
     EXPECT_TRUE(fs::exists(cache));   // kept by the user
@@ -263,7 +262,9 @@ TEST_F(UninstallerViewTest, AFlatpakApplicationsConfirmationSaysOnlyItsLeftovers
     view.uninstallButton()->click();
     ASSERT_NE(view.confirmation(), nullptr);
     EXPECT_EQ(view.confirmation()->informativeText(),
-              QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; 1 mục liên quan vào Thùng rác.\n\n• org.example.Notes"));
+              QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; 1 mục liên quan vào Thùng rác."));
+    // Flatpak removes the application itself: the button does not promise the Trash.
+    EXPECT_EQ(view.confirmation()->confirmButton()->text(), QStringLiteral("Gỡ cài đặt"));
     buttonTitled(view.confirmation(), QStringLiteral("Huỷ"))->click();
     EXPECT_FALSE(model.busy());
 }

@@ -11,6 +11,7 @@
 #include "ui/design/Formats.h"
 #include "ui/design/Icons.h"
 #include "ui/design/Theme.h"
+#include "ui/design/ToolTip.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,6 +85,13 @@ public:
         p->restore();
     }
 
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        return ToolTip::showRowTip(event, view, index, option.rect)
+            || QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
 private:
     const CategoryList* list_;
     QColor accent_;
@@ -134,6 +142,13 @@ public:
         drawText(*p, QRectF(text.left(), text.top() + 20, text.width(), 16), item.detail, Theme::font(11.5),
                  Theme::white(0.65));
         p->restore();
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        return ToolTip::showRowTip(event, view, index, option.rect)
+            || QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 };
 
@@ -391,7 +406,7 @@ private:
         const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()));
         if (shown != text())
             setText(shown);
-        setToolTip(shown == full_ ? QString() : full_);
+        setToolTip(shown == full_ ? QString() : ToolTip::plain(full_));
     }
     QString full_;
 };
