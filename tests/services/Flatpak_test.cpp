@@ -125,6 +125,13 @@ TEST(Flatpak, LeftoversByExactIdentifier)
     home.file(".var/app/org.gnome.Notes.Extension/data/x", 100);   // another application's
     home.file(".var/app/org.gnome.Note/data/x", 100);
     home.file("Library/Caches/org.gnome.Notes/c", 100);
+    // As the background portal writes it when the application asks to start at login.
+    home.file(".config/autostart/org.gnome.Notes.desktop",
+              std::string("[Desktop Entry]\nType=Application\nName=org.gnome.Notes\n"
+                          "Exec=flatpak run --command=gnome-notes org.gnome.Notes --gapplication-service\n"
+                          "X-Flatpak=org.gnome.Notes\n"));
+    home.file(".config/autostart/org.gnome.Notes.Extension.desktop", std::string("[Desktop Entry]\n"));
+    home.dir(".config/autostart/org.gnome.Notes.desktop.d");
 
     InstalledApp notes;
     notes.url = home / ".local/share/flatpak/app/org.gnome.Notes";
@@ -132,10 +139,13 @@ TEST(Flatpak, LeftoversByExactIdentifier)
     notes.bundleID = "org.gnome.Notes";
     notes.flatpakInstallation = "user";
     auto found = Leftovers::find(notes, {notes});
-    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[0].paths, std::vector<std::filesystem::path>{home / ".var/app/org.gnome.Notes"});
     EXPECT_EQ(found[0].size, allocatedTree(home / ".var/app/org.gnome.Notes"));
-    EXPECT_EQ(found[1].paths[0], home / "Library/Caches/org.gnome.Notes");
+    EXPECT_EQ(found[1].paths, std::vector<std::filesystem::path>{home / ".config/autostart/org.gnome.Notes.desktop"});
+    EXPECT_EQ(found[1].detail, QString::fromUtf8("Tự khởi chạy"));
+    EXPECT_TRUE(found[1].preselected);
+    EXPECT_EQ(found[2].paths[0], home / "Library/Caches/org.gnome.Notes");
 
     // A bundle with the same identifier has no Flatpak data folder.
     InstalledApp bundle = notes;

@@ -234,7 +234,7 @@ std::optional<Path> absoluteFromEnvironment(const char* variable)
 
 XdgBaseDirs XdgBaseDirs::defaults(const Path& home)
 {
-    return {home / ".cache", home / ".config", home / ".local/share"};
+    return {home / ".cache", home / ".config", home / ".local/share", home / ".local/state"};
 }
 
 XdgBaseDirs XdgBaseDirs::of(const Path& home)
@@ -243,6 +243,7 @@ XdgBaseDirs XdgBaseDirs::of(const Path& home)
     d.cache = absoluteFromEnvironment("XDG_CACHE_HOME").value_or(d.cache);
     d.config = absoluteFromEnvironment("XDG_CONFIG_HOME").value_or(d.config);
     d.data = absoluteFromEnvironment("XDG_DATA_HOME").value_or(d.data);
+    d.state = absoluteFromEnvironment("XDG_STATE_HOME").value_or(d.state);
     return d;
 }
 

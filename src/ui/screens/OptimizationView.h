@@ -6,7 +6,8 @@
 #include "services/LaunchAgents.h"
 #include "services/Processes.h"
 
-#include <QAbstractListModel>
+#include "ui/design/ListAdapter.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -23,32 +24,21 @@ class ReportAlert;
 class RowList;
 class ToolHeader;
 
-// The model's applications as list rows (Qt::DisplayRole the name). Kelvra itself is never
-// among them (the process list leaves it out); a row for this process would offer no quit.
-class HeavyAppRows : public QAbstractListModel {
-    Q_OBJECT
+// The model's applications as list rows (Qt::DisplayRole the name, Qt::AccessibleTextRole
+// "Thoát <name>"). Kelvra itself is never among them (the process list leaves it out); a row
+// for this process would offer no quit.
+class HeavyAppRows : public ListAdapter<HeavyApp> {
 public:
     HeavyAppRows(OptimizationModel& model, QObject* parent);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    const HeavyApp& app(int row) const;
-
-private:
-    OptimizationModel& model_;
+    const HeavyApp& app(int row) const { return this->row(row); }
 };
 
 // The model's launch agents as list rows (Qt::DisplayRole the label, Qt::ToolTipRole the
 // full path of the agent's file).
-class LaunchAgentRows : public QAbstractListModel {
-    Q_OBJECT
+class LaunchAgentRows : public ListAdapter<LaunchAgent> {
 public:
     LaunchAgentRows(OptimizationModel& model, QObject* parent);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    const LaunchAgent& agent(int row) const;
-
-private:
-    OptimizationModel& model_;
+    const LaunchAgent& agent(int row) const { return this->row(row); }
 };
 
 class OptimizationView : public QWidget {

@@ -89,61 +89,35 @@ protected:
 
 // ---- rows
 
-InstalledAppRows::InstalledAppRows(UninstallerModel& model, QObject* parent) : QAbstractListModel(parent), model_(model)
+InstalledAppRows::InstalledAppRows(UninstallerModel& model, QObject* parent)
+    : ListAdapter(
+          [](const InstalledApp& app, int role) -> QVariant {
+              if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+                  return app.name;
+              return {};
+          },
+          parent)
 {
-    refresh();
-    for (auto signal : {&UninstallerModel::appsChanged, &UninstallerModel::queryChanged, &UninstallerModel::bySizeChanged})
-        connect(&model_, signal, this, &InstalledAppRows::refresh);
-    connect(&model_, &UninstallerModel::currentChanged, this, [this] {
-        if (!shown_.empty())
-            Q_EMIT dataChanged(index(0), index(int(shown_.size()) - 1));
-    });
+    follow(&model, [&model] { return model.shown(); }, &UninstallerModel::appsChanged, &UninstallerModel::queryChanged,
+           &UninstallerModel::bySizeChanged);
+    repaintOn(&model, &UninstallerModel::currentChanged);
 }
 
-void InstalledAppRows::refresh()
+LeftoverRows::LeftoverRows(UninstallerModel& model, QObject* parent)
+    : ListAdapter(
+          [](const ScanItem& item, int role) -> QVariant {
+              if (role == Qt::DisplayRole)
+                  return item.name;
+              if (role == Qt::ToolTipRole)
+                  return item.id();
+              if (role == Qt::AccessibleTextRole)
+                  return QStringLiteral("Chọn ") + item.name;
+              return {};
+          },
+          parent)
 {
-    beginResetModel();
-    shown_ = model_.shown();
-    endResetModel();
-}
-
-int InstalledAppRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(shown_.size()); }
-
-QVariant InstalledAppRows::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == Qt::DisplayRole)
-        return app(index.row()).name;
-    return {};
-}
-
-LeftoverRows::LeftoverRows(UninstallerModel& model, QObject* parent) : QAbstractListModel(parent), model_(model)
-{
-    connect(&model_, &UninstallerModel::leftoversChanged, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
-    connect(&model_, &UninstallerModel::keptChanged, this, [this] {
-        if (rowCount() > 0)
-            Q_EMIT dataChanged(index(0), index(rowCount() - 1));
-    });
-}
-
-int LeftoverRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(model_.leftovers().size()); }
-const ScanItem& LeftoverRows::item(int row) const { return model_.leftovers()[size_t(row)]; }
-
-QVariant LeftoverRows::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == Qt::DisplayRole)
-        return item(index.row()).name;
-    if (role == Qt::ToolTipRole)
-        return item(index.row()).id();
-    if (role == Qt::AccessibleTextRole)
-        return QStringLiteral("Chọn ") + item(index.row()).name;
-    return {};
+    follow(&model, [&model] { return model.leftovers(); }, &UninstallerModel::leftoversChanged);
+    repaintOn(&model, &UninstallerModel::keptChanged);
 }
 
 // ---- sort control
@@ -229,9 +203,10 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {rowWidth(), rowHeight() + 2}; }
 
-    std::vector<Spot> spots(const QRect& rect, const QModelIndex&) const override
+    std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const override
     {
-        return {{0, rect.adjusted(0, 0, 0, -2), true, {}}};   // the whole row takes clicks
+        // The whole row takes clicks.
+        return {{0, rect.adjusted(0, 0, 0, -2), true, {}, index.data(Qt::DisplayRole).toString()}};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -280,9 +255,11 @@ public:
         return {rowWidth(), std::max(25, texts) + 8 + 2};
     }
 
-    std::vector<Spot> spots(const QRect& rect, const QModelIndex&) const override
+    std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const override
     {
-        return {{0, box(rect.adjusted(0, 0, 0, -2)), true, {}}};
+        const ScanItem& item = screen_->leftovers_->item(index.row());
+        return {{0, box(rect.adjusted(0, 0, 0, -2)), true, {}, index.data(Qt::AccessibleTextRole).toString(),
+                 Kind::checkBox, screen_->model_.kept().contains(item.id()) ? CheckState::off : CheckState::on}};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override

@@ -8,7 +8,8 @@
 #include "engine/ScanItem.h"
 #include "ui/design/Dialog.h"
 
-#include <QAbstractListModel>
+#include "ui/design/ListAdapter.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -30,31 +31,18 @@ class ToolHeader;
 class UninstallerModel;
 
 // The model's shown applications as rows (Qt::DisplayRole the name).
-class InstalledAppRows : public QAbstractListModel {
-    Q_OBJECT
+class InstalledAppRows : public ListAdapter<InstalledApp> {
 public:
     InstalledAppRows(UninstallerModel& model, QObject* parent);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    const InstalledApp& app(int row) const { return shown_[size_t(row)]; }
-
-private:
-    void refresh();
-    UninstallerModel& model_;
-    std::vector<InstalledApp> shown_;
+    const InstalledApp& app(int row) const { return this->row(row); }
 };
 
-// The model's leftovers as rows (Qt::DisplayRole the name, Qt::ToolTipRole the full path).
-class LeftoverRows : public QAbstractListModel {
-    Q_OBJECT
+// The model's leftovers as rows (Qt::DisplayRole the name, Qt::ToolTipRole the full path,
+// Qt::AccessibleTextRole "Chọn <name>").
+class LeftoverRows : public ListAdapter<ScanItem> {
 public:
     LeftoverRows(UninstallerModel& model, QObject* parent);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    const ScanItem& item(int row) const;
-
-private:
-    UninstallerModel& model_;
+    const ScanItem& item(int row) const { return this->row(row); }
 };
 
 // Two segments, "Tên" and "Dung lượng"; the chosen one is light.
