@@ -40,6 +40,7 @@ struct TrashPlace {
     std::string entry;     // the entry's name in files/ (for a record: its name less ".trashinfo")
     bool record = false;   // the path lies in info/
     bool whole = false;    // the path is the entry itself, or the record itself
+    bool keepsRecords = true;   // a freedesktop Trash (info/, directorysizes); not the test home's
 };
 std::optional<TrashPlace> trashPlace(const std::filesystem::path& url, const std::filesystem::path& home,
                                      bool testMode);
