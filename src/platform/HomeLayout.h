@@ -97,7 +97,8 @@ struct HomeLayout {
     Path launchAgents;
 
     // Freedesktop places with a maintenance task: the thumbnails that failed to render, and
-    // the user's applications and MIME folders behind the "Open with" data.
+    // the user's applications and MIME folders behind the "Open with" data. The bundle style
+    // has them at their default places in the home, since the desktop around it is this one.
     Path thumbnailFailures;
     Path userApplications;
     Path userMimeTypes;

@@ -2,12 +2,17 @@
 // alone (Tab to the list, arrows to the row and its control, Space), once through the
 // accessibility tree that screen readers read (found by its label, pressed by its action).
 #include "models/MaintenanceModel.h"
+#include "models/ScanModel.h"
 #include "models/OptimizationModel.h"
 #include "models/UninstallerModel.h"
 #include "models/UpdaterModel.h"
 #include "ui/design/RowList.h"
+#include "ui/design/Dialog.h"
+#include "ui/screens/BubbleChart.h"
+#include "ui/screens/LensView.h"
 #include "ui/screens/MaintenanceView.h"
 #include "ui/screens/OptimizationView.h"
+#include "ui/screens/ScanModuleView.h"
 #include "ui/screens/UninstallerView.h"
 #include "ui/screens/UpdaterView.h"
 
@@ -17,6 +22,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,6 +44,12 @@ struct Stage {
     // The screen shows what the action needs (its lists arrived).
     virtual bool ready() { return true; }
     virtual bool done() = 0;
+    // How the keyboard presses what it is on, and how assistive technology does.
+    virtual void pressKeys(QWidget* at) { QTest::keyClick(at, Qt::Key_Space); }
+    virtual void pressAccessibly(QAccessibleInterface* control)
+    {
+        control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
     QString label;                            // the control's accessible name
     QAccessible::Role role = QAccessible::Button;
 };
@@ -244,6 +256,97 @@ struct UpdaterStage : Stage {
     bool done() override { return *opened == QStringList{QStringLiteral("Alpha")}; }
 };
 
+struct ScanStage : Stage {
+    std::unique_ptr<ScanModel> model;
+    std::unique_ptr<ScanModuleView> view;
+    QString ticked;
+
+    explicit ScanStage(bool category)
+    {
+        auto logs = makeCategory(QStringLiteral("Nhật ký"), {makeItem(QStringLiteral("a.log"), 10), makeItem(QStringLiteral("b.log"), 20)});
+        auto photos = makeCategory(QStringLiteral("Ảnh"), {makeItem(QStringLiteral("c.jpg"), 30)});
+        model = std::make_unique<ScanModel>(ModuleID::junk, [=](ScanContext&) { return ScanOutcome{{logs, photos}, false}; });
+        QCoro::waitFor(model->scan());
+        view = std::make_unique<ScanModuleView>(*model);
+        label = category ? QStringLiteral("Chọn Ảnh") : QStringLiteral("Chọn b.log");
+        ticked = category ? makeItem(QStringLiteral("c.jpg")).id() : makeItem(QStringLiteral("b.log")).id();
+        role = QAccessible::CheckBox;
+    }
+    QWidget* screen() override { return view.get(); }
+    bool done() override { return model->selected().size() == 1 && model->selected().contains(ticked); }
+};
+
+// An entry of the lens's menu, chosen as its user would.
+void chooseFromMenu(const QString& text, bool keyboard)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "no menu";
+    if (keyboard) {
+        for (int i = 0; i < 5 && (!menu->activeAction() || menu->activeAction()->text() != text); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_TRUE(menu->activeAction());
+        QTest::keyClick(menu, Qt::Key_Return);
+        return;
+    }
+    QAccessibleInterface* m = QAccessible::queryAccessibleInterface(menu);
+    for (int i = 0; i < m->childCount(); ++i)
+        if (m->child(i)->text(QAccessible::Name) == text) {
+            m->child(i)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return;
+        }
+    FAIL() << "no menu entry " << text.toStdString();
+}
+
+struct LensStage : Stage {
+    enum class Action { open, trash };
+    FakeHome home;
+    std::unique_ptr<LensModel> model;
+    std::unique_ptr<LensView> view;
+    Action action;
+
+    explicit LensStage(Action a) : action(a)
+    {
+        home.file("Big/a.bin", 3'000'000);
+        home.file("Small/c.txt", 10'000);
+        home.dir(".Trash");
+        model = std::make_unique<LensModel>(LensModel::Services{});
+        view = std::make_unique<LensView>(*model);
+        auto t = model->scan();
+        Q_UNUSED(t);
+    }
+    QWidget* screen() override { return view.get(); }
+    bool ready() override
+    {
+        if (model->phase() != LensModel::Phase::ready || model->loading() || model->nodes().size() < 2)
+            return false;
+        for (const auto& n : model->nodes())
+            if (n.url.filename() == (action == Action::open ? "Big" : "Small"))
+                label = BubbleChart::accessibleText(n);
+        return view->list() != nullptr;
+    }
+    bool done() override
+    {
+        if (action == Action::open)
+            return !model->trail().empty() && model->trail().back() == home / "Big";
+        return view->pending() && view->pending()->url == home / "Small" && view->confirmation();
+    }
+    void pressKeys(QWidget* at) override
+    {
+        if (action == Action::open)
+            return Stage::pressKeys(at);
+        QTest::keyClick(at, Qt::Key_Menu);
+        chooseFromMenu(QStringLiteral("Chuyển vào Thùng rác…"), true);
+    }
+    void pressAccessibly(QAccessibleInterface* control) override
+    {
+        if (action == Action::open)
+            return Stage::pressAccessibly(control);
+        ASSERT_TRUE(control->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        control->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        chooseFromMenu(QStringLiteral("Chuyển vào Thùng rác…"), false);
+    }
+};
+
 // ---- the two ways in
 
 QString accessibleName(QWidget* w)
@@ -265,10 +368,11 @@ QAccessibleInterface* keyboardFocus()
     return iface;
 }
 
-// Tabs through the screen; in each list walks every row and control. Presses Space on the
-// first place whose name is `label`. False when no place has it.
-bool reachAndPressByKeyboard(const QString& label)
+// Tabs through the screen; in each list walks every row and control. Presses the first
+// place whose name is the stage's label. False when no place has it.
+bool reachAndPressByKeyboard(Stage& stage)
 {
+    const QString& label = stage.label;
     QWidget* first = nullptr;
     for (int stop = 0; stop < 60; ++stop) {
         QWidget* w = QApplication::focusWidget();
@@ -287,14 +391,15 @@ bool reachAndPressByKeyboard(const QString& label)
                 QTest::keyClick(list, Qt::Key_Left);
                 for (int step = 0; step < 4; ++step) {
                     if (QAccessibleInterface* at = keyboardFocus(); at && at->text(QAccessible::Name) == label) {
-                        QTest::keyClick(list, Qt::Key_Space);
+                        stage.pressKeys(list);
                         return true;
                     }
                     QTest::keyClick(list, Qt::Key_Right);
                 }
             }
+            QTest::keyClick(list, Qt::Key_Home);   // as found: the category list focuses its first row again
         } else if (accessibleName(w) == label) {
-            QTest::keyClick(w, Qt::Key_Space);
+            stage.pressKeys(w);
             return true;
         }
         QTest::keyClick(w, Qt::Key_Tab);
@@ -336,7 +441,7 @@ TEST_P(RowActionsTest, TheKeyboardAloneReachesAndPressesIt)
     auto stage = shown(GetParam());
     QWidget* screen = stage->screen();
     QTest::keyClick(screen, Qt::Key_Tab);   // the first stop of the focus chain
-    ASSERT_TRUE(reachAndPressByKeyboard(stage->label)) << stage->label.toStdString();
+    ASSERT_TRUE(reachAndPressByKeyboard(*stage)) << stage->label.toStdString();
     EXPECT_TRUE(waitUntil([&] { return stage->done(); })) << stage->label.toStdString();
 }
 
@@ -350,7 +455,7 @@ TEST_P(RowActionsTest, TheAccessibilityTreeFindsItByItsLabelAndPressesIt)
     const QStringList actions = control->actionInterface()->actionNames();
     ASSERT_TRUE(actions.contains(QAccessibleActionInterface::pressAction())) << actions.join(u',').toStdString();
     EXPECT_FALSE(control->state().disabled);
-    control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    stage->pressAccessibly(control);
     EXPECT_TRUE(waitUntil([&] { return stage->done(); })) << stage->label.toStdString();
 }
 
@@ -363,5 +468,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UninstallerPick", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::pick); }},
         Case{"LeftoverTick", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::tick); }},
         Case{"Uninstall", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::uninstall); }},
-        Case{"UpdaterOpen", [] { return std::make_unique<UpdaterStage>(); }}),
+        Case{"UpdaterOpen", [] { return std::make_unique<UpdaterStage>(); }},
+        Case{"ScanCategoryTick", [] { return std::make_unique<ScanStage>(true); }},
+        Case{"ScanItemTick", [] { return std::make_unique<ScanStage>(false); }},
+        Case{"LensOpen", [] { return std::make_unique<LensStage>(LensStage::Action::open); }},
+        Case{"LensTrash", [] { return std::make_unique<LensStage>(LensStage::Action::trash); }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

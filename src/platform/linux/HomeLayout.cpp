@@ -55,6 +55,12 @@ HomeLayout bundleLayout(const Path& home)
     l.mailDownloads = lib / "Containers/com.apple.mail/Data/Library/Mail Downloads";
     l.trash = home / ".Trash";
 
+    // The maintenance tasks act on this desktop's own folders, so a test home has them
+    // where a real home keeps them (otherwise those tasks call themselves unavailable).
+    l.thumbnailFailures = home / ".cache/thumbnails/fail";
+    l.userApplications = home / ".local/share/applications";
+    l.userMimeTypes = home / ".local/share/mime";
+
     l.chromeProfiles = support / "Google/Chrome";
     l.edgeProfiles = support / "Microsoft Edge";
     l.braveProfiles = support / "BraveSoftware/Brave-Browser";

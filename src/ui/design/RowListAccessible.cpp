@@ -142,16 +142,24 @@ public:
     }
     QStringList actionNames() const override
     {
-        if (!isValid() || state().disabled)
+        const auto all = spots();
+        if (position_ >= int(all.size()))
             return {};
-        if (role() == QAccessible::CheckBox)
-            return {toggleAction(), pressAction()};
-        return {pressAction()};
+        QStringList names;
+        if (all[size_t(position_)].enabled)
+            names = role() == QAccessible::CheckBox ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};
+        if (all[size_t(position_)].menu)
+            names << showMenuAction();
+        return names;
     }
     void doAction(const QString& name) override
     {
-        if (name != pressAction() && name != toggleAction())
+        if (!actionNames().contains(name))
             return;
+        if (name == showMenuAction()) {
+            list_->requestMenu(row_);
+            return;
+        }
         if (RowList* list = list_) {
             const int row = row_, position = position_;
             list->press(row, position);   // may drop this interface: nothing of it is used after
