@@ -48,7 +48,10 @@ struct Stage {
     virtual void pressKeys(QWidget* at) { QTest::keyClick(at, Qt::Key_Space); }
     virtual void pressAccessibly(QAccessibleInterface* control)
     {
-        control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // A segment of a choice toggles; everything else has a press.
+        const bool press = control->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
+        control->actionInterface()->doAction(press ? QAccessibleActionInterface::pressAction()
+                                                   : QAccessibleActionInterface::toggleAction());
     }
     QString label;                            // the control's accessible name
     const char* inside = nullptr;             // the class it is in, when another has the same name
@@ -149,7 +152,7 @@ struct OptimizationStage : Stage {
 };
 
 struct UninstallerStage : Stage {
-    enum class Action { pick, tick, uninstall };
+    enum class Action { pick, tick, uninstall, sort };
     FakeHome home;
     std::unique_ptr<UninstallerModel> model;
     std::unique_ptr<UninstallerView> view;
@@ -185,17 +188,20 @@ struct UninstallerStage : Stage {
         s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
         model = std::make_unique<UninstallerModel>(s);
         view = std::make_unique<UninstallerView>(*model, Qt::magenta);
-        label = action == Action::pick   ? QStringLiteral("Bear Notes")
-                : action == Action::tick ? QStringLiteral("Chọn db")
-                                         : QStringLiteral("Gỡ cài đặt");
-        role = action == Action::tick ? QAccessible::CheckBox : QAccessible::Button;
+        label = action == Action::pick        ? QStringLiteral("Bear Notes")
+                : action == Action::tick      ? QStringLiteral("Chọn db")
+                : action == Action::uninstall ? QStringLiteral("Gỡ cài đặt")
+                                              : QStringLiteral("Dung lượng");
+        role = action == Action::tick   ? QAccessible::CheckBox
+               : action == Action::sort ? QAccessible::RadioButton
+                                        : QAccessible::Button;
     }
     QWidget* screen() override { return view.get(); }
     bool ready() override
     {
         if (model->apps().size() != 2 || model->loading())
             return false;
-        if (action == Action::pick)
+        if (action == Action::pick || action == Action::sort)
             return true;
         if (!model->current()) {
             auto t = model->select(model->apps()[1]);
@@ -212,6 +218,8 @@ struct UninstallerStage : Stage {
             return model->kept().size() == 1 && model->leftovers()[1].id() == *model->kept().begin();
         case Action::uninstall:
             return view->confirmation() != nullptr;
+        case Action::sort:
+            return model->bySize() && view->sortControl()->bySize();
         }
         return false;
     }
@@ -421,6 +429,14 @@ bool reachAndPressByKeyboard(Stage& stage)
         } else if (wanted && accessibleName(w) == label) {
             stage.pressKeys(w);
             return true;
+        } else if (QAccessible::queryAccessibleInterface(w)->role() == QAccessible::RadioButton) {
+            // A choice takes one Tab stop; the arrows go to its other segments.
+            QTest::keyClick(w, Qt::Key_Right);
+            if (QWidget* next = QApplication::focusWidget(); next != w && wanted && accessibleName(next) == label) {
+                stage.pressKeys(next);
+                return true;
+            }
+            w = QApplication::focusWidget();
         }
         QTest::keyClick(w, Qt::Key_Tab);
     }
@@ -477,7 +493,9 @@ TEST_P(RowActionsTest, TheAccessibilityTreeFindsItByItsLabelAndPressesIt)
     ASSERT_TRUE(control) << stage->label.toStdString();
     ASSERT_TRUE(control->actionInterface());
     const QStringList actions = control->actionInterface()->actionNames();
-    ASSERT_TRUE(actions.contains(QAccessibleActionInterface::pressAction())) << actions.join(u',').toStdString();
+    ASSERT_TRUE(actions.contains(QAccessibleActionInterface::pressAction())
+                || (stage->role == QAccessible::RadioButton && actions.contains(QAccessibleActionInterface::toggleAction())))
+        << actions.join(u',').toStdString();
     EXPECT_FALSE(control->state().disabled);
     stage->pressAccessibly(control);
     EXPECT_TRUE(waitUntil([&] { return stage->done(); })) << stage->label.toStdString();
@@ -492,6 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UninstallerPick", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::pick); }},
         Case{"LeftoverTick", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::tick); }},
         Case{"Uninstall", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::uninstall); }},
+        Case{"UninstallerSort", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::sort); }},
         Case{"UpdaterOpen", [] { return std::make_unique<UpdaterStage>(); }},
         Case{"ScanCategoryTick", [] { return std::make_unique<ScanStage>(true); }},
         Case{"ScanItemTick", [] { return std::make_unique<ScanStage>(false); }},
