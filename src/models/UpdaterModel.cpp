@@ -4,6 +4,7 @@
 #include "models/Observable.h"
 #include "platform/Desktop.h"
 #include "services/Apps.h"
+#include "services/PackagedApps.h"
 #include "services/VersionCompare.h"
 #include "services/Updater.h"
 
@@ -17,6 +18,7 @@ namespace kelvra {
 struct UpdaterModel::Batch {
     std::vector<InstalledApp> apps;
     std::vector<Flatpak::Available> flatpak;   // what the remotes offer
+    std::vector<PackageKit::PackageId> packages;   // what the distribution offers
     bool softwareCentre = false;
     std::size_t next = 0;
     std::vector<AppUpdate> found;   // in the order the lookups finished
@@ -53,6 +55,29 @@ std::optional<AppUpdate> flatpakUpdate(const InstalledApp& app, const std::vecto
     return std::nullopt;
 }
 
+// The newer package the distribution offers for a packaged app: same name and architecture.
+// The package manager decides what is newer; a listed update is one.
+std::optional<AppUpdate> packageUpdate(const InstalledApp& app, const std::vector<PackageKit::PackageId>& offered,
+                                       bool softwareCentre)
+{
+    const auto installed = PackageKit::PackageId::parse(app.packageId);
+    if (!installed)
+        return std::nullopt;
+    for (const auto& p : offered) {
+        if (p.name != installed->name || p.arch != installed->arch || p.version.isEmpty()
+            || p.version == installed->version)
+            continue;
+        AppUpdate u;
+        u.app = app;
+        u.latest = p.version;
+        if (softwareCentre)
+            u.link = QUrl(QStringLiteral("appstream:") + app.bundleID);
+        u.source = QStringLiteral("Gói của hệ thống");
+        return u;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 UpdaterModel::UpdaterModel(QObject* parent) : UpdaterModel(Services{}, parent) {}
@@ -68,6 +93,8 @@ UpdaterModel::UpdaterModel(Services services, QObject* parent)
         services_.sparkle = [](InstalledApp app, QUrl feed) { return Updater::sparkle(std::move(app), std::move(feed)); };
     if (!services_.flatpakUpdates)
         services_.flatpakUpdates = &Flatpak::updates;
+    if (!services_.packageUpdates)
+        services_.packageUpdates = &PackagedApps::updates;
     if (!services_.softwareCentre)
         services_.softwareCentre = [] { return Platform::hasSchemeHandler(QStringLiteral("appstream")); };
 }
@@ -90,9 +117,11 @@ QCoro::Task<> UpdaterModel::worker(std::shared_ptr<Batch> batch)
     QPointer self(this);
     while (batch->next < batch->apps.size()) {
         const InstalledApp& app = batch->apps[batch->next++];
-        if (app.isFlatpak()) {
+        if (app.isFlatpak() || app.isPackaged()) {
             setChecked(checked_ + 1);
-            if (auto update = flatpakUpdate(app, batch->flatpak, batch->softwareCentre))
+            auto update = app.isFlatpak() ? flatpakUpdate(app, batch->flatpak, batch->softwareCentre)
+                                          : packageUpdate(app, batch->packages, batch->softwareCentre);
+            if (update)
                 batch->found.push_back(std::move(*update));
             continue;
         }
@@ -115,19 +144,24 @@ QCoro::Task<> UpdaterModel::check()
     QPointer self(this);
 
     auto listing = detail::inBackground([inventory = services_.inventory, remotes = services_.flatpakUpdates,
-                                         centre = services_.softwareCentre] {
+                                         distribution = services_.packageUpdates, centre = services_.softwareCentre] {
         auto found = std::make_shared<Batch>();
         bool anyFlatpak = false;
+        bool anyPackaged = false;
         for (auto& a : inventory()) {
             anyFlatpak = anyFlatpak || a.isFlatpak();
-            if (a.fromAppStore || a.feed || a.isFlatpak())
+            anyPackaged = anyPackaged || a.isPackaged();
+            if (a.fromAppStore || a.feed || a.isFlatpak() || a.isPackaged())
                 found->apps.push_back(std::move(a));
         }
-        // One question to the remotes answers for every Flatpak application.
-        if (anyFlatpak) {
+        // One question to the remotes answers for every Flatpak application, one to
+        // PackageKit for every packaged one.
+        if (anyFlatpak)
             found->flatpak = remotes();
+        if (anyPackaged)
+            found->packages = distribution();
+        if (anyFlatpak || anyPackaged)
             found->softwareCentre = centre();
-        }
         return found;
     });
     std::shared_ptr<Batch> batch = co_await listing;
