@@ -35,23 +35,28 @@ bool byCodePoint(const QString& a, const QString& b)
     return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
 }
 
+// An update that the desktop's software centre can show, when one is installed.
+AppUpdate centreUpdate(const InstalledApp& app, const QString& latest, const QString& source, bool softwareCentre)
+{
+    AppUpdate u;
+    u.app = app;
+    u.latest = latest;
+    // The path form keeps the identifier's case (a host would be lower-cased); software
+    // centres take both forms.
+    if (softwareCentre)
+        u.link = QUrl(QStringLiteral("appstream:") + app.bundleID);
+    u.source = source;
+    return u;
+}
+
 // The update a Flatpak remote offers for app: a newer version by the usual comparison.
 std::optional<AppUpdate> flatpakUpdate(const InstalledApp& app, const std::vector<Flatpak::Available>& offered,
                                        bool softwareCentre)
 {
-    for (const auto& a : offered) {
-        if (a.id != app.bundleID || a.version.isEmpty() || !isNewerVersion(a.version, app.version))
-            continue;
-        AppUpdate u;
-        u.app = app;
-        u.latest = a.version;
-        // The path form keeps the identifier's case (a host would be lower-cased); software
-        // centres take both forms.
-        if (softwareCentre)
-            u.link = QUrl(QStringLiteral("appstream:") + app.bundleID);
-        u.source = a.origin.isEmpty() ? QStringLiteral("Flatpak") : a.origin;
-        return u;
-    }
+    for (const auto& a : offered)
+        if (a.id == app.bundleID && !a.version.isEmpty() && isNewerVersion(a.version, app.version))
+            return centreUpdate(app, a.version, a.origin.isEmpty() ? QStringLiteral("Flatpak") : a.origin,
+                                softwareCentre);
     return std::nullopt;
 }
 
@@ -63,18 +68,10 @@ std::optional<AppUpdate> packageUpdate(const InstalledApp& app, const std::vecto
     const auto installed = PackageKit::PackageId::parse(app.packageId);
     if (!installed)
         return std::nullopt;
-    for (const auto& p : offered) {
-        if (p.name != installed->name || p.arch != installed->arch || p.version.isEmpty()
-            || p.version == installed->version)
-            continue;
-        AppUpdate u;
-        u.app = app;
-        u.latest = p.version;
-        if (softwareCentre)
-            u.link = QUrl(QStringLiteral("appstream:") + app.bundleID);
-        u.source = QStringLiteral("Gói của hệ thống");
-        return u;
-    }
+    for (const auto& p : offered)
+        if (p.name == installed->name && p.arch == installed->arch && !p.version.isEmpty()
+            && p.version != installed->version)
+            return centreUpdate(app, p.version, QStringLiteral("Gói của hệ thống"), softwareCentre);
     return std::nullopt;
 }
 

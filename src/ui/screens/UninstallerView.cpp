@@ -249,7 +249,7 @@ public:
             p->drawRoundedRect(QRectF(row), 10, 10);
         }
         const QRect inner = row.adjusted(8, 8, -8, -8);
-        paintFileIcon(*p, QRect(inner.left(), inner.center().y() - 15, 32, 32), app.url);
+        paintFileIcon(*p, QRect(inner.left(), inner.center().y() - 15, 32, 32), app.url, app.icon);
         const int left = inner.left() + 32 + 10;
         const int width = inner.right() - left;
         const int nameH = QFontMetrics(nameFont()).height();
@@ -468,7 +468,7 @@ void UninstallerView::followCurrent()
     const auto& current = model_.current();
     detailStack_->setCurrentIndex(current ? 1 : 0);
     if (current) {
-        icon_->setPath(current->url);
+        icon_->setPath(current->url, current->icon);
         name_->setText(current->name);
         version_->setText(QStringLiteral("Phiên bản %1 · %2").arg(current->version, current->bundleID));
         lastUsed_->setText(current->lastUsed ? QStringLiteral("Dùng lần cuối ") + shortDate(*current->lastUsed)
@@ -499,9 +499,10 @@ void UninstallerView::confirm()
     // What the dialog names is what goes: leftovers found after it opened are not added.
     const InstalledApp app = *model_.current();
     const std::vector<ScanItem> chosen = model_.chosen();
-    // A Flatpak application is removed by Flatpak itself: only its leftovers go to the Trash.
+    // A Flatpak or packaged application is removed by Flatpak or the package manager itself:
+    // only its leftovers go to the Trash.
     QStringList names;
-    if (!app.isFlatpak())
+    if (!app.isFlatpak() && !app.isPackaged())
         names << QStringLiteral("• ") + app.name;
     for (size_t i = 0; i < chosen.size() && i < kMostNamed; ++i)
         names << QStringLiteral("• ") + chosen[i].name;
@@ -513,7 +514,10 @@ void UninstallerView::confirm()
     box->setWindowTitle(QStringLiteral("Gỡ %1?").arg(app.name));
     box->setTextFormat(Qt::PlainText);
     box->setText(QStringLiteral("Gỡ %1?").arg(app.name));
-    const QString message = app.isFlatpak()
+    const QString message = app.isPackaged()
+        ? QStringLiteral("Trình quản lý gói của hệ thống sẽ gỡ ứng dụng; chỉ %1 mục liên quan đã chọn vào Thùng rác.")
+              .arg(qint64(chosen.size()))
+        : app.isFlatpak()
         ? QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; %1 mục liên quan vào Thùng rác.").arg(qint64(chosen.size()))
         : QStringLiteral("Ứng dụng sẽ được đóng, rồi vào Thùng rác cùng %1 mục liên quan.").arg(qint64(chosen.size()));
     box->setInformativeText(names.isEmpty() ? message : message + QStringLiteral("\n\n") + names.join(u'\n'));

@@ -27,6 +27,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <vector>
+
 #include <cstdio>
 
 namespace {
@@ -144,6 +146,14 @@ private:
                 return;
         QJsonArray packages = s.value(QLatin1String("packages")).toArray();
         auto mangle = [&](const QString& id) { return malformed ? id.section(u';', 0, 1) : id; };
+        // The installed packages among the ids asked about.
+        auto asked = [&](const QVariant& ids) {
+            std::vector<QJsonObject> out;
+            for (const QJsonValue& v : packages)
+                if (ids.toStringList().contains(v.toObject().value(QLatin1String("id")).toString()))
+                    out.push_back(v.toObject());
+            return out;
+        };
 
         if (method == u"SearchFiles" && args.size() == 2) {
             const QStringList wanted = args[1].toStringList();
@@ -158,12 +168,8 @@ private:
             }
             finish(bus, path, exitSuccess);
         } else if (method == u"GetFiles" && args.size() == 1) {
-            const QStringList ids = args[0].toStringList();
-            for (const QJsonValue& v : packages) {
-                const QJsonObject p = v.toObject();
+            for (const QJsonObject& p : asked(args[0])) {
                 const QString id = p.value(QLatin1String("id")).toString();
-                if (!ids.contains(id))
-                    continue;
                 QStringList files;
                 for (const QJsonValue& f : p.value(QLatin1String("files")).toArray())
                     files << f.toString();
@@ -171,12 +177,8 @@ private:
             }
             finish(bus, path, exitSuccess);
         } else if (method == u"GetDetails" && args.size() == 1) {
-            const QStringList ids = args[0].toStringList();
-            for (const QJsonValue& v : packages) {
-                const QJsonObject p = v.toObject();
+            for (const QJsonObject& p : asked(args[0])) {
                 const QString id = p.value(QLatin1String("id")).toString();
-                if (!ids.contains(id))
-                    continue;
                 QVariantMap d;
                 d[QStringLiteral("package-id")] = mangle(id);
                 d[QStringLiteral("summary")] = QStringLiteral("summary of ") + id.section(u';', 0, 0);
