@@ -26,4 +26,17 @@ std::optional<QString> refusal(const std::filesystem::path& url, const std::file
 // path, never url itself: "a/lnk/../b" is judged as "a/b", while the kernel would follow lnk.
 std::filesystem::path judgedPath(const std::filesystem::path& url);
 
+// Where a path lies in a Trash the program knows (the home Trash, a $topdir .Trash-$uid or
+// .Trash/$uid, in test mode the test home's .Trash): that Trash folder and the entry of its
+// files/ the path belongs to. nullopt outside every Trash and for a Trash's own folders.
+// Judged as refusal() judges a path.
+struct TrashPlace {
+    std::filesystem::path trash;
+    std::string entry;     // the entry's name in files/ (for a record: its name less ".trashinfo")
+    bool record = false;   // the path lies in info/
+    bool whole = false;    // the path is the entry itself, or the record itself
+};
+std::optional<TrashPlace> trashPlace(const std::filesystem::path& url, const std::filesystem::path& home,
+                                     bool testMode);
+
 } // namespace kelvra::SafetyGuard

@@ -50,7 +50,7 @@ UninstallerModel::Services UninstallerModel::Services::real()
     s.inventory = &kelvra::Apps::installed;
     s.leftovers = &kelvra::Apps::leftovers;
     s.cleaner = &Cleaner::clean;
-    s.flatpakUninstall = &Flatpak::uninstall;
+    s.flatpakUninstall = [](const InstalledApp& app) { return Flatpak::uninstall(app); };
     s.packageUninstall = &PackagedApps::uninstall;
     return s;
 }

@@ -49,14 +49,19 @@ AppUpdate centreUpdate(const InstalledApp& app, const QString& latest, const QSt
     return u;
 }
 
-// The update a Flatpak remote offers for app: a newer version by the usual comparison.
+// The update a Flatpak remote offers for app. Every application the remotes list has one;
+// their version column comes from a local copy that only a refresh renews, so it may be
+// empty or no newer than the installed one: then the row says only that a newer one exists.
 std::optional<AppUpdate> flatpakUpdate(const InstalledApp& app, const std::vector<Flatpak::Available>& offered,
                                        bool softwareCentre)
 {
     for (const auto& a : offered)
-        if (a.id == app.bundleID && !a.version.isEmpty() && isNewerVersion(a.version, app.version))
-            return centreUpdate(app, a.version, a.origin.isEmpty() ? QStringLiteral("Flatpak") : a.origin,
-                                softwareCentre);
+        if (a.id == app.bundleID)
+            return centreUpdate(app,
+                                !a.version.isEmpty() && isNewerVersion(a.version, app.version)
+                                    ? a.version
+                                    : QStringLiteral("Bản mới hơn"),
+                                a.origin.isEmpty() ? QStringLiteral("Flatpak") : a.origin, softwareCentre);
     return std::nullopt;
 }
 
@@ -89,9 +94,9 @@ UpdaterModel::UpdaterModel(Services services, QObject* parent)
     if (!services_.sparkle)
         services_.sparkle = [](InstalledApp app, QUrl feed) { return Updater::sparkle(std::move(app), std::move(feed)); };
     if (!services_.flatpakUpdates)
-        services_.flatpakUpdates = &Flatpak::updates;
+        services_.flatpakUpdates = [] { return Flatpak::updates(); };
     if (!services_.packageUpdates)
-        services_.packageUpdates = &PackagedApps::updates;
+        services_.packageUpdates = [] { return PackagedApps::updates(); };
     if (!services_.softwareCentre)
         services_.softwareCentre = [] { return Platform::hasSchemeHandler(QStringLiteral("appstream")); };
 }

@@ -5,6 +5,7 @@
 #include "engine/HomeRoots.h"
 #include "services/Flatpak.h"
 #include "services/PackagedApps.h"
+#include "services/LaunchAgents.h"
 
 #include <QTextBoundaryFinder>
 
@@ -95,7 +96,7 @@ void addPackaged(const InstalledApp& app, const std::vector<InstalledApp>& all, 
         {base.config, "Cấu hình", ""},
         {base.data, "Dữ liệu ứng dụng", ""},
         {base.cache, "Bộ nhớ đệm", ""},
-        {base.config / "autostart", "Tự khởi chạy", ".desktop"},
+        {LaunchAgents::autostartFolder(), "Tự khởi chạy", ".desktop"},
     };
     for (const Place& place : places) {
         std::error_code ec;
@@ -169,6 +170,14 @@ std::vector<ScanItem> find(const InstalledApp& app, const std::vector<InstalledA
             items.push_back({.name = app.bundleID, .detail = QString::fromUtf8("Dữ liệu ứng dụng Flatpak"),
                              .paths = {data}, .size = treeSize(data), .mode = RemovalMode::trash,
                              .preselected = true});
+        }
+        // The background portal lets it start at login through an entry named by its identifier.
+        const QString entryName = app.bundleID + QStringLiteral(".desktop");
+        const fs::path entry = LaunchAgents::autostartFolder() / entryName.toStdString();
+        const auto status = fs::symlink_status(entry, ec);
+        if (fs::is_regular_file(status) || fs::is_symlink(status)) {
+            items.push_back({.name = entryName, .detail = QString::fromUtf8("Tự khởi chạy"), .paths = {entry},
+                             .size = treeSize(entry), .mode = RemovalMode::trash, .preselected = true});
         }
     }
     if (app.isPackaged())

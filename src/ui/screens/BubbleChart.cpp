@@ -4,6 +4,7 @@
 #include "models/ByteSize.h"
 #include "services/Bubbles.h"
 #include "ui/design/Theme.h"
+#include "ui/design/ToolTip.h"
 #include "ui/screens/LensList.h"
 
 #include <QContextMenuEvent>
@@ -356,7 +357,7 @@ bool BubbleChart::event(QEvent* e)
         if (const Placed* c = circleAt(help->pos())) {
             const double r = c->diameter / 2;
             const QRect area(QPoint(int(c->centre.x() - r), int(c->centre.y() - r)), QSize(int(c->diameter), int(c->diameter)));
-            QToolTip::showText(help->globalPos(), helpText(c->node), this, area);
+            ToolTip::show(help->globalPos(), helpText(c->node), this, area);
         } else {
             QToolTip::hideText();
             e->ignore();

@@ -41,28 +41,18 @@ void dim(QLabel* label, qreal opacity)
 
 // ---- rows
 
-UpdateRows::UpdateRows(UpdaterModel& model, QObject* parent) : QAbstractListModel(parent), model_(model)
+UpdateRows::UpdateRows(UpdaterModel& model, QObject* parent)
+    : ListAdapter(
+          [](const AppUpdate& u, int role) -> QVariant {
+              if (role == Qt::DisplayRole)
+                  return u.app.name;
+              if (role == Qt::AccessibleTextRole)
+                  return UpdaterView::openTitle(u);
+              return {};
+          },
+          parent)
 {
-    connect(&model_, &UpdaterModel::updatesChanged, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
-}
-
-int UpdateRows::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || !model_.updates() ? 0 : int(model_.updates()->size());
-}
-
-const AppUpdate& UpdateRows::update(int row) const { return (*model_.updates())[size_t(row)]; }
-
-QVariant UpdateRows::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == Qt::DisplayRole)
-        return update(index.row()).app.name;
-    return {};
+    follow(&model, [&model] { return model.updates().value_or(std::vector<AppUpdate>{}); }, &UpdaterModel::updatesChanged);
 }
 
 // ---- progress bar
@@ -131,7 +121,8 @@ public:
 
     std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const override
     {
-        return {{0, layout(rect, index.row()).button, true, {}}};
+        // Every row's button reads the same: the row's name tells them apart.
+        return {{0, layout(rect, index.row()).button, true, {}, index.data(Qt::AccessibleTextRole).toString()}};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -174,8 +165,9 @@ UpdaterView::UpdaterView(UpdaterModel& model, Open open, QWidget* parent)
 
     intro_ = new IntroView(ModuleID::updater, QStringLiteral("Kiểm tra"),
                            {{QStringLiteral("network"), QStringLiteral("Cần kết nối mạng"),
-                             QStringLiteral("Kelvra gửi mã định danh ứng dụng tới App Store và máy chủ của nhà phát "
-                                            "triển để hỏi phiên bản mới.")}},
+                             // No bundle here has a store receipt: only feeds and Flatpak are asked.
+                             QStringLiteral("Kelvra đọc nguồn cập nhật công khai mà ứng dụng khai báo và hỏi Flatpak "
+                                            "có phiên bản mới không.")}},
                            [this] { check(); });
     stack_->addWidget(intro_);
 
