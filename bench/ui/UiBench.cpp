@@ -838,6 +838,15 @@ int shots(const char* dir)
             const QString file = out + QStringLiteral("/main-smart-results.png");
             main->grab().save(file);
             std::printf("shot\t%s\n", qPrintable(file));
+            // Its confirmation, with the smart scan's own longer message.
+            smart->orb()->click();
+            QTest::qWait(100);
+            if (auto* dialog = smart->findChild<ScanConfirmation*>()) {
+                const QString confirm = out + QStringLiteral("/smart-confirmation.png");
+                dialog->grab().save(confirm);
+                std::printf("shot\t%s\n", qPrintable(confirm));
+                dialog->reject();
+            }
         }
     }
     if (int rc = fileToolShots(app, main, out))

@@ -9,6 +9,7 @@
 #include "ui/screens/AboutWindow.h"
 #include "ui/screens/OnboardingView.h"
 #include "ui/screens/RootView.h"
+#include "ui/screens/UserSettings.h"
 #include "ui/screens/Windows.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kelvra"));
     QApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kelvra"));
+    kelvra::UserSettings::keepInsideTestHome();
 
     // A second launch hands over to the running one (its main window comes forward) and
     // ends here. KELVRA_INSTANCE names another lock and socket, for tests.

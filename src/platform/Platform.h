@@ -7,11 +7,15 @@
 #include <QString>
 
 #include <filesystem>
+#include <string>
 
 namespace kelvra::Platform {
 
 // The user's real home folder (getpwuid, then $HOME), never the test home.
 std::filesystem::path userHome();
+
+// The user's login name (getpwuid, then $USER); empty when neither knows it.
+std::string userName();
 
 // Full Disk Access does not exist on Linux: always granted. Really unreadable folders are
 // handled by each scanner's own rules.

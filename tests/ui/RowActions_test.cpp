@@ -2,12 +2,17 @@
 // alone (Tab to the list, arrows to the row and its control, Space), once through the
 // accessibility tree that screen readers read (found by its label, pressed by its action).
 #include "models/MaintenanceModel.h"
+#include "models/ScanModel.h"
 #include "models/OptimizationModel.h"
 #include "models/UninstallerModel.h"
 #include "models/UpdaterModel.h"
 #include "ui/design/RowList.h"
+#include "ui/design/Dialog.h"
+#include "ui/screens/BubbleChart.h"
+#include "ui/screens/LensView.h"
 #include "ui/screens/MaintenanceView.h"
 #include "ui/screens/OptimizationView.h"
+#include "ui/screens/ScanModuleView.h"
 #include "ui/screens/UninstallerView.h"
 #include "ui/screens/UpdaterView.h"
 
@@ -17,6 +22,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,7 +44,14 @@ struct Stage {
     // The screen shows what the action needs (its lists arrived).
     virtual bool ready() { return true; }
     virtual bool done() = 0;
+    // How the keyboard presses what it is on, and how assistive technology does.
+    virtual void pressKeys(QWidget* at) { QTest::keyClick(at, Qt::Key_Space); }
+    virtual void pressAccessibly(QAccessibleInterface* control)
+    {
+        control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
     QString label;                            // the control's accessible name
+    const char* inside = nullptr;             // the class it is in, when another has the same name
     QAccessible::Role role = QAccessible::Button;
 };
 
@@ -244,6 +257,99 @@ struct UpdaterStage : Stage {
     bool done() override { return *opened == QStringList{QStringLiteral("Alpha")}; }
 };
 
+struct ScanStage : Stage {
+    std::unique_ptr<ScanModel> model;
+    std::unique_ptr<ScanModuleView> view;
+    QString ticked;
+
+    explicit ScanStage(bool category)
+    {
+        auto logs = makeCategory(QStringLiteral("Nhật ký"), {makeItem(QStringLiteral("a.log"), 10), makeItem(QStringLiteral("b.log"), 20)});
+        auto photos = makeCategory(QStringLiteral("Ảnh"), {makeItem(QStringLiteral("c.jpg"), 30)});
+        model = std::make_unique<ScanModel>(ModuleID::junk, [=](ScanContext&) { return ScanOutcome{{logs, photos}, false}; });
+        QCoro::waitFor(model->scan());
+        view = std::make_unique<ScanModuleView>(*model);
+        label = category ? QStringLiteral("Chọn Ảnh") : QStringLiteral("Chọn b.log");
+        ticked = category ? makeItem(QStringLiteral("c.jpg")).id() : makeItem(QStringLiteral("b.log")).id();
+        role = QAccessible::CheckBox;
+    }
+    QWidget* screen() override { return view.get(); }
+    bool done() override { return model->selected().size() == 1 && model->selected().contains(ticked); }
+};
+
+// An entry of the lens's menu, chosen as its user would.
+void chooseFromMenu(const QString& text, bool keyboard)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "no menu";
+    if (keyboard) {
+        for (int i = 0; i < 5 && (!menu->activeAction() || menu->activeAction()->text() != text); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_TRUE(menu->activeAction());
+        QTest::keyClick(menu, Qt::Key_Return);
+        return;
+    }
+    QAccessibleInterface* m = QAccessible::queryAccessibleInterface(menu);
+    for (int i = 0; i < m->childCount(); ++i)
+        if (m->child(i)->text(QAccessible::Name) == text) {
+            m->child(i)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return;
+        }
+    FAIL() << "no menu entry " << text.toStdString();
+}
+
+struct LensStage : Stage {
+    enum class Action { open, trash };
+    FakeHome home;
+    std::unique_ptr<LensModel> model;
+    std::unique_ptr<LensView> view;
+    Action action;
+
+    LensStage(Action a, bool chart) : action(a)
+    {
+        if (chart)
+            inside = "kelvra::BubbleChart";
+        home.file("Big/a.bin", 3'000'000);
+        home.file("Small/c.txt", 10'000);
+        home.dir(".Trash");
+        model = std::make_unique<LensModel>(LensModel::Services{});
+        view = std::make_unique<LensView>(*model);
+        auto t = model->scan();
+        Q_UNUSED(t);
+    }
+    QWidget* screen() override { return view.get(); }
+    bool ready() override
+    {
+        if (model->phase() != LensModel::Phase::ready || model->loading() || model->nodes().size() < 2)
+            return false;
+        for (const auto& n : model->nodes())
+            if (n.url.filename() == (action == Action::open ? "Big" : "Small"))
+                label = BubbleChart::accessibleText(n);
+        return view->list() != nullptr && view->chart()->placed().size() >= 2;
+    }
+    bool done() override
+    {
+        if (action == Action::open)
+            return !model->trail().empty() && model->trail().back() == home / "Big";
+        return view->pending() && view->pending()->url == home / "Small" && view->confirmation();
+    }
+    void pressKeys(QWidget* at) override
+    {
+        if (action == Action::open)
+            return Stage::pressKeys(at);
+        QTest::keyClick(at, Qt::Key_Menu);
+        chooseFromMenu(QStringLiteral("Chuyển vào Thùng rác…"), true);
+    }
+    void pressAccessibly(QAccessibleInterface* control) override
+    {
+        if (action == Action::open)
+            return Stage::pressAccessibly(control);
+        ASSERT_TRUE(control->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        control->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        chooseFromMenu(QStringLiteral("Chuyển vào Thùng rác…"), false);
+    }
+};
+
 // ---- the two ways in
 
 QString accessibleName(QWidget* w)
@@ -252,23 +358,25 @@ QString accessibleName(QWidget* w)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-// What the keyboard is on: the focused control of a list, or the focused widget itself.
+// What the keyboard is on: the focused control of a list or circle of a chart, or the
+// focused widget itself.
 QAccessibleInterface* keyboardFocus()
 {
     QWidget* w = QApplication::focusWidget();
     if (!w)
         return nullptr;
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-    if (iface && qobject_cast<RowList*>(w))
+    if (iface && (qobject_cast<RowList*>(w) || qobject_cast<BubbleChart*>(w)))
         if (QAccessibleInterface* inner = iface->focusChild())
             return inner;
     return iface;
 }
 
-// Tabs through the screen; in each list walks every row and control. Presses Space on the
-// first place whose name is `label`. False when no place has it.
-bool reachAndPressByKeyboard(const QString& label)
+// Tabs through the screen; in each list walks every row and control. Presses the first
+// place whose name is the stage's label. False when no place has it.
+bool reachAndPressByKeyboard(Stage& stage)
 {
+    const QString& label = stage.label;
     QWidget* first = nullptr;
     for (int stop = 0; stop < 60; ++stop) {
         QWidget* w = QApplication::focusWidget();
@@ -278,7 +386,23 @@ bool reachAndPressByKeyboard(const QString& label)
             return false;   // round the whole chain
         if (!first)
             first = w;
-        if (auto* list = qobject_cast<RowList*>(w)) {
+        const bool wanted = !stage.inside || w->inherits(stage.inside);
+        auto named = [&] {
+            QAccessibleInterface* at = keyboardFocus();
+            return wanted && at && at->text(QAccessible::Name) == label;
+        };
+        if (auto* chart = qobject_cast<BubbleChart*>(w)) {
+            // Every circle is one arrow away from the largest here.
+            for (int key : {0, int(Qt::Key_Right), int(Qt::Key_Down), int(Qt::Key_Left), int(Qt::Key_Up)}) {
+                QTest::keyClick(chart, Qt::Key_Home);
+                if (key)
+                    QTest::keyClick(chart, Qt::Key(key));
+                if (named()) {
+                    stage.pressKeys(chart);
+                    return true;
+                }
+            }
+        } else if (auto* list = qobject_cast<RowList*>(w)) {
             QTest::keyClick(list, Qt::Key_Home);
             for (int row = 0; row < list->model()->rowCount(); ++row) {
                 if (row > 0)
@@ -286,15 +410,16 @@ bool reachAndPressByKeyboard(const QString& label)
                 QTest::keyClick(list, Qt::Key_Left);
                 QTest::keyClick(list, Qt::Key_Left);
                 for (int step = 0; step < 4; ++step) {
-                    if (QAccessibleInterface* at = keyboardFocus(); at && at->text(QAccessible::Name) == label) {
-                        QTest::keyClick(list, Qt::Key_Space);
+                    if (named()) {
+                        stage.pressKeys(list);
                         return true;
                     }
                     QTest::keyClick(list, Qt::Key_Right);
                 }
             }
-        } else if (accessibleName(w) == label) {
-            QTest::keyClick(w, Qt::Key_Space);
+            QTest::keyClick(list, Qt::Key_Home);   // as found: the category list focuses its first row again
+        } else if (wanted && accessibleName(w) == label) {
+            stage.pressKeys(w);
             return true;
         }
         QTest::keyClick(w, Qt::Key_Tab);
@@ -336,21 +461,25 @@ TEST_P(RowActionsTest, TheKeyboardAloneReachesAndPressesIt)
     auto stage = shown(GetParam());
     QWidget* screen = stage->screen();
     QTest::keyClick(screen, Qt::Key_Tab);   // the first stop of the focus chain
-    ASSERT_TRUE(reachAndPressByKeyboard(stage->label)) << stage->label.toStdString();
+    ASSERT_TRUE(reachAndPressByKeyboard(*stage)) << stage->label.toStdString();
     EXPECT_TRUE(waitUntil([&] { return stage->done(); })) << stage->label.toStdString();
 }
 
 TEST_P(RowActionsTest, TheAccessibilityTreeFindsItByItsLabelAndPressesIt)
 {
     auto stage = shown(GetParam());
-    QAccessibleInterface* control =
-        findByName(QAccessible::queryAccessibleInterface(stage->screen()), stage->label, stage->role);
+    QWidget* from = stage->screen();
+    if (stage->inside)
+        for (auto* w : from->findChildren<QWidget*>())
+            if (w->inherits(stage->inside))
+                from = w;
+    QAccessibleInterface* control = findByName(QAccessible::queryAccessibleInterface(from), stage->label, stage->role);
     ASSERT_TRUE(control) << stage->label.toStdString();
     ASSERT_TRUE(control->actionInterface());
     const QStringList actions = control->actionInterface()->actionNames();
     ASSERT_TRUE(actions.contains(QAccessibleActionInterface::pressAction())) << actions.join(u',').toStdString();
     EXPECT_FALSE(control->state().disabled);
-    control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    stage->pressAccessibly(control);
     EXPECT_TRUE(waitUntil([&] { return stage->done(); })) << stage->label.toStdString();
 }
 
@@ -363,5 +492,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UninstallerPick", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::pick); }},
         Case{"LeftoverTick", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::tick); }},
         Case{"Uninstall", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::uninstall); }},
-        Case{"UpdaterOpen", [] { return std::make_unique<UpdaterStage>(); }}),
+        Case{"UpdaterOpen", [] { return std::make_unique<UpdaterStage>(); }},
+        Case{"ScanCategoryTick", [] { return std::make_unique<ScanStage>(true); }},
+        Case{"ScanItemTick", [] { return std::make_unique<ScanStage>(false); }},
+        Case{"LensOpen", [] { return std::make_unique<LensStage>(LensStage::Action::open, false); }},
+        Case{"LensTrash", [] { return std::make_unique<LensStage>(LensStage::Action::trash, false); }},
+        Case{"LensCircleOpen", [] { return std::make_unique<LensStage>(LensStage::Action::open, true); }},
+        Case{"LensCircleTrash", [] { return std::make_unique<LensStage>(LensStage::Action::trash, true); }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

@@ -116,6 +116,9 @@ TEST_F(UpdaterViewTest, IntroThenProgressThenTheUpdatesFoundWithTheirButtons)
     auto* intro = static_cast<IntroView*>(view.intro());
     ASSERT_EQ(intro->features().size(), 1u);
     EXPECT_EQ(intro->features()[0].title, QStringLiteral("Cần kết nối mạng"));
+    // What is really asked here: no application store is.
+    EXPECT_FALSE(intro->features()[0].detail.contains(QStringLiteral("App Store")));
+    EXPECT_TRUE(intro->features()[0].detail.contains(QStringLiteral("Flatpak")));
     intro->button()->click();
     EXPECT_EQ(view.state(), QStringLiteral("progress"));
     ASSERT_TRUE(waitUntil([&] { return model.total() == 3; }));

@@ -130,7 +130,7 @@ private:
 
 ScanOutcome large(ScanContext& context)
 {
-    return LargeScan(context).run();
+    return withIdentities(LargeScan(context).run());
 }
 
 } // namespace kelvra::Scanners

@@ -4,6 +4,7 @@
 #include "engine/FS.h"
 #include "engine/HomeRoots.h"
 #include "engine/PropertyList.h"
+#include "engine/scanners/ScannerRoutines.h"
 #include "engine/scanners/ThreatRules.h"
 #include "platform/CodeSignature.h"
 #include "platform/DirectoryNames.h"
@@ -253,7 +254,7 @@ ScanOutcome threats(ScanContext& context)
                                       .symbol = QStringLiteral("questionmark.circle.fill"),
                                       .items = std::move(found.review)});
     outcome.needsFullDiskAccess = false;
-    return outcome;
+    return withIdentities(std::move(outcome));
 }
 
 } // namespace kelvra::Scanners

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <algorithm>
+
 namespace kelvra {
 
 Dialog::Dialog(QWidget* parent) : QMessageBox(parent)
@@ -65,6 +67,7 @@ Dialog* Dialog::alert(const QString& title, const QString& message, QWidget* par
     d->setStandardButtons(QMessageBox::Ok);
     d->cancel_ = d->button(QMessageBox::Ok);
     d->cancel_->setText(QStringLiteral("Đóng"));
+    d->cancel_->setIcon(QIcon());   // a plain button, like the confirmations' ones
     d->cancel_->setObjectName(QStringLiteral("cancel"));
     d->setDefaultButton(QMessageBox::Ok);
     d->setEscapeButton(QMessageBox::Ok);
@@ -89,8 +92,13 @@ void Dialog::keepPlain()
     // and the width on whatever labels it holds now.
     for (auto* l : findChildren<QLabel*>()) {
         l->setTextFormat(Qt::PlainText);
-        if (l->objectName() == QLatin1String("qt_msgbox_informativelabel"))
-            l->setMinimumWidth(kMessageWidth);
+        if (l->objectName() == QLatin1String("qt_msgbox_label"))
+            l->setFont(Theme::font(14, QFont::DemiBold));
+        if (l->objectName() == QLatin1String("qt_msgbox_informativelabel")) {
+            // A sentence that nearly fits stays on one line rather than leaving a word below.
+            const int oneLine = l->fontMetrics().horizontalAdvance(l->text()) + 2;
+            l->setMinimumWidth(std::clamp(oneLine, kMessageWidth, kMessageWidth * 5 / 4));
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one dialog for every confirmation and alert: a title over a message, plain text always
 // (names and reasons come from files and programs), dark like the menus, a message column at
-// least kMessageWidth wide. Window-modal over its parent's window, opened with open() (no
+// least kMessageWidth wide (a little wider when that keeps the message on one line). Window-modal over its parent's window, opened with open() (no
 // nested event loop), deleted when closed. Over a parent window that isn't showing (the tray
 // panel hides when it asks) it sits in the middle of that window's screen.
 

@@ -25,7 +25,6 @@ RowList::RowList(QWidget* parent) : QListView(parent)
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -34,6 +33,7 @@ RowList::RowList(QWidget* parent) : QListView(parent)
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(false);
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(12);
@@ -208,8 +208,9 @@ void RowList::paintEvent(QPaintEvent* event)
     QRect ring = row.adjusted(1, 1, -1, -1);
     if (const RowDelegate* d = rowDelegate()) {
         const auto spots = d->spots(row, currentIndex());
+        // Around the control, inside the row (a control may be the whole row).
         if (currentControl_ < int(spots.size()))
-            ring = spots[size_t(currentControl_)].rect.adjusted(-2, -2, 2, 2);
+            ring = spots[size_t(currentControl_)].rect.adjusted(-2, -2, 2, 2) & row.adjusted(1, 1, -1, -1);
     }
     QPainter p(viewport());
     QPainterPath shape;

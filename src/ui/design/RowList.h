@@ -81,6 +81,7 @@ public:
         Kind kind = Kind::button;
         CheckState check = CheckState::off;   // of a check box or a switch
         bool busy = false;                    // its work is running
+        bool menu = false;                    // the row's context menu is the control's
     };
 
     explicit RowDelegate(RowList* view);

@@ -1,6 +1,8 @@
 #include "ui/screens/OptimizationView.h"
 
+#include "engine/Env.h"
 #include "engine/FS.h"
+#include "engine/HomeRoots.h"
 #include "models/ByteSize.h"
 #include "models/OptimizationModel.h"
 #include "platform/Desktop.h"
@@ -231,6 +233,15 @@ struct OptimizationView::Column {
     QStackedWidget* stack;
 };
 
+Platform::AutostartSettings OptimizationView::autostartPlace()
+{
+    if (!Env::isTestMode())
+        return Platform::autostartSettings();
+    Platform::AutostartSettings inHome;
+    inHome.folder = QUrl::fromLocalFile(QFile::decodeName(HomeRoots::current().launchAgents.c_str()));
+    return inHome;
+}
+
 OptimizationView::OptimizationView(OptimizationModel& model, const QColor& accent, std::function<void()> openAutostart,
                                    QWidget* parent)
     : QWidget(parent), model_(model), accent_(accent),
@@ -271,7 +282,7 @@ OptimizationView::OptimizationView(OptimizationModel& model, const QColor& accen
     column->addLayout(columns, 1);
 
     if (!openAutostart)
-        openAutostart = [] { Platform::openAutostartSettings(Platform::autostartSettings()); };
+        openAutostart = [] { Platform::openAutostartSettings(autostartPlace()); };
     connect(autostart_, &QPushButton::clicked, this, [open = std::move(openAutostart)] { open(); });
     // The screen never waits for the model: whatever ends after it has gone only changes the model.
     connect(refresh_, &QPushButton::clicked, this, [this] { auto t = model_.reload(); Q_UNUSED(t); });

@@ -3,6 +3,7 @@
 // button, beside the programs that start in the background, each with a switch. Data and
 // work belong to the OptimizationModel; the screen keeps no state of its own.
 
+#include "platform/Desktop.h"
 #include "services/LaunchAgents.h"
 #include "services/Processes.h"
 
@@ -44,9 +45,13 @@ public:
 class OptimizationView : public QWidget {
     Q_OBJECT
 public:
-    // `openAutostart` opens the desktop's autostart settings (the platform's by default).
+    // `openAutostart` opens the desktop's autostart settings (autostartPlace() by default).
     OptimizationView(OptimizationModel& model, const QColor& accent, std::function<void()> openAutostart = {},
                      QWidget* parent = nullptr);
+
+    // Where the autostart button leads: the desktop's own settings, or in test mode the test
+    // home's autostart folder (the desktop's page would show the real session's entries).
+    static Platform::AutostartSettings autostartPlace();
 
     ToolHeader* header() const { return header_; }
     PillButton* autostartButton() const { return autostart_; }

@@ -163,8 +163,9 @@ UpdaterView::UpdaterView(UpdaterModel& model, Open open, QWidget* parent)
 
     intro_ = new IntroView(ModuleID::updater, QStringLiteral("Kiểm tra"),
                            {{QStringLiteral("network"), QStringLiteral("Cần kết nối mạng"),
-                             QStringLiteral("Kelvra gửi mã định danh ứng dụng tới App Store và máy chủ của nhà phát "
-                                            "triển để hỏi phiên bản mới.")}},
+                             // No bundle here has a store receipt: only feeds and Flatpak are asked.
+                             QStringLiteral("Kelvra đọc nguồn cập nhật công khai mà ứng dụng khai báo và hỏi Flatpak "
+                                            "có phiên bản mới không.")}},
                            [this] { check(); });
     stack_->addWidget(intro_);
 
