@@ -692,17 +692,23 @@ bool flatpakShots(const QString& out)
     const fs::path program = dir / "flatpak";
     {
         std::ofstream f(program);
+        // As flatpak prints it: a no-break space before the unit, and an empty version
+        // column in remote-ls where the local AppStream copy has not been refreshed.
         f << "#!/bin/sh\ncase \"$1\" in\n"
-             "  list) printf 'org.gnome.Notes\\tGhi chú\\t3.38.1\\tuser\\t12.5 MB\\n"
-             "org.videolan.VLC\\tVLC\\t3.0.20\\tsystem\\t86.1 MB\\n"
-             "org.inkscape.Inkscape\\tInkscape\\t1.2.2\\tsystem\\t412.7 MB\\n';;\n"
-             "  remote-ls) printf 'org.gnome.Notes\\t40.1\\tflathub\\norg.inkscape.Inkscape\\t1.3\\tflathub\\n';;\n"
+             "  list) printf 'org.gnome.Notes\\tGhi chú\\t3.38.1\\tuser\\t12.5\\302\\240MB\\n"
+             "org.videolan.VLC\\tVLC\\t3.0.20\\tsystem\\t86.1\\302\\240MB\\n"
+             "org.inkscape.Inkscape\\tInkscape\\t1.2.2\\tsystem\\t412.7\\302\\240MB\\n';;\n"
+             "  remote-ls) printf 'org.gnome.Notes\\t40.1\\tflathub\\norg.inkscape.Inkscape\\t1.3\\tflathub\\n"
+             "org.videolan.VLC\\t\\tflathub\\n';;\n"
              "esac\nexit 0\n";
     }
     fs::permissions(program, fs::perms::owner_all);
     ::setenv("KELVRA_FLATPAK", program.c_str(), 1);
     fs::create_directories(Env::home() / ".var/app/org.gnome.Notes/data");
     std::ofstream(Env::home() / ".var/app/org.gnome.Notes/data/notes.db") << std::string(2'400'000, 'x');
+    fs::create_directories(Env::home() / ".config/autostart");
+    std::ofstream(Env::home() / ".config/autostart/org.gnome.Notes.desktop")
+        << "[Desktop Entry]\nType=Application\nName=org.gnome.Notes\nExec=flatpak run org.gnome.Notes\nX-Flatpak=org.gnome.Notes\n";
     auto save = [&](const QPixmap& picture, const char* name) {
         const QString file = out + QStringLiteral("/flatpak-%1.png").arg(QLatin1String(name));
         picture.save(file);
