@@ -203,6 +203,16 @@ bool exists(int dirFd, const std::string& name)
     return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// The entry examined as st is the one the scan recorded for the item's path `index` (or the
+// scan recorded none).
+bool asScanned(const ScanItem& item, std::size_t index, const struct stat& st)
+{
+    if (index >= item.identities.size() || !item.identities[index].known())
+        return true;
+    return std::uint64_t(st.st_dev) == item.identities[index].device
+        && std::uint64_t(st.st_ino) == item.identities[index].inode;
+}
+
 // A freedesktop Trash record whose entry "<Trash>/files/<name>" is still there: without the
 // record that entry could no longer be restored.
 bool recordOfRemainingEntry(const SafetyGuard::TrashPlace& place)
@@ -321,9 +331,7 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, Find
             }
             // The entry reached without following links must be the one the scan listed: a
             // folder above it swapped for a link since then leads somewhere else.
-            if (index < item.identities.size() && item.identities[index].known()
-                && (std::uint64_t(st.st_dev) != item.identities[index].device
-                    || std::uint64_t(st.st_ino) != item.identities[index].inode)) {
+            if (!asScanned(item, index, st)) {
                 fail(changedText);
                 continue;
             }
@@ -341,7 +349,9 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, Find
                 continue;
             }
 
-            const std::int64_t before = item.mode == RemovalMode::trash ? measure(parent.dir.fd, parent.name, judged) : 0;
+            // A deletion counts what it removes as it goes; a move takes the whole entry.
+            const std::int64_t before =
+                item.mode == RemovalMode::trash ? measure(parent.dir.fd, parent.name, judged) : 0;
             if (beforeRemoval)
                 beforeRemoval(judged);
             // What is removed is still the entry examined above, or nothing.
@@ -360,7 +370,7 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, Find
             if (item.mode == RemovalMode::trash) {
                 error = moveToTrash(parent.dir.fd, parent.name, judged, finderFallback == FinderFallback::yes);
                 if (error == 0)
-                    delta = before;   // a move takes the whole entry or nothing
+                    delta = before;
             } else {
                 error = removeEntry(parent.dir.fd, parent.name, now, delta);
             }
@@ -372,8 +382,9 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, Find
             else if (error)
                 fail(describe(error));
             // A Trash entry deleted for good takes its record and its size line along.
-            if (inTrash && inTrash->whole && !inTrash->entry.empty() && !exists(parent.dir.fd, parent.name)
-                && (inTrash->record || !error))
+            const bool trashEntryGone = inTrash && inTrash->keepsRecords && inTrash->whole && !inTrash->entry.empty()
+                && (inTrash->record || !error) && !exists(parent.dir.fd, parent.name);
+            if (trashEntryGone)
                 delta += Platform::forgetTrashEntry(inTrash->trash, inTrash->entry);
             if (item.mode == RemovalMode::trash)
                 report.trashed += delta;

@@ -430,7 +430,7 @@ std::optional<TrashPlace> trashPlace(const std::filesystem::path& url, const std
     // The test home's Trash keeps its entries directly.
     const qsizetype h = homeParts.size();
     if (testMode && inHome && parts.size() > h + 1 && parts[h] == QLatin1String(".trash"))
-        return TrashPlace{folder(h + 1), pieces[std::size_t(h + 1)], false, parts.size() == h + 2};
+        return TrashPlace{folder(h + 1), pieces[std::size_t(h + 1)], false, parts.size() == h + 2, false};
 
     const std::vector<QStringList> homeTrashes{homeParts + QStringList{".local", "share", "trash"},
                                                lowered(resolved(Platform::homeTrash().native()))};
