@@ -4,6 +4,7 @@
 #include "models/AppState.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
+#include "ui/design/QtTranslation.h"
 #include "ui/design/Theme.h"
 #include "ui/menubar/MenuBarExtra.h"
 #include "ui/screens/AboutWindow.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     if (!instance.claim())
         return 0;
 
+    kelvra::installQtTranslations();
     kelvra::Theme::ensureFonts();
     kelvra::Theme::ensureDarkMenus();
     QApplication::setWindowIcon(kelvra::applicationIcon());
