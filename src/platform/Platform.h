@@ -10,7 +10,8 @@
 
 namespace kelvra::Platform {
 
-// The user's real home folder (getpwuid, then $HOME), never the test home.
+// The user's real home folder (the password database, then $HOME), never the test home.
+// Safe from several threads at once.
 std::filesystem::path userHome();
 
 // Full Disk Access does not exist on Linux: always granted. Really unreadable folders are
