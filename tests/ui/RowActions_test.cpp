@@ -51,6 +51,7 @@ struct Stage {
         control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
     QString label;                            // the control's accessible name
+    const char* inside = nullptr;             // the class it is in, when another has the same name
     QAccessible::Role role = QAccessible::Button;
 };
 
@@ -304,8 +305,10 @@ struct LensStage : Stage {
     std::unique_ptr<LensView> view;
     Action action;
 
-    explicit LensStage(Action a) : action(a)
+    LensStage(Action a, bool chart) : action(a)
     {
+        if (chart)
+            inside = "kelvra::BubbleChart";
         home.file("Big/a.bin", 3'000'000);
         home.file("Small/c.txt", 10'000);
         home.dir(".Trash");
@@ -322,7 +325,7 @@ struct LensStage : Stage {
         for (const auto& n : model->nodes())
             if (n.url.filename() == (action == Action::open ? "Big" : "Small"))
                 label = BubbleChart::accessibleText(n);
-        return view->list() != nullptr;
+        return view->list() != nullptr && view->chart()->placed().size() >= 2;
     }
     bool done() override
     {
@@ -355,14 +358,15 @@ QString accessibleName(QWidget* w)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-// What the keyboard is on: the focused control of a list, or the focused widget itself.
+// What the keyboard is on: the focused control of a list or circle of a chart, or the
+// focused widget itself.
 QAccessibleInterface* keyboardFocus()
 {
     QWidget* w = QApplication::focusWidget();
     if (!w)
         return nullptr;
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-    if (iface && qobject_cast<RowList*>(w))
+    if (iface && (qobject_cast<RowList*>(w) || qobject_cast<BubbleChart*>(w)))
         if (QAccessibleInterface* inner = iface->focusChild())
             return inner;
     return iface;
@@ -382,7 +386,23 @@ bool reachAndPressByKeyboard(Stage& stage)
             return false;   // round the whole chain
         if (!first)
             first = w;
-        if (auto* list = qobject_cast<RowList*>(w)) {
+        const bool wanted = !stage.inside || w->inherits(stage.inside);
+        auto named = [&] {
+            QAccessibleInterface* at = keyboardFocus();
+            return wanted && at && at->text(QAccessible::Name) == label;
+        };
+        if (auto* chart = qobject_cast<BubbleChart*>(w)) {
+            // Every circle is one arrow away from the largest here.
+            for (int key : {0, int(Qt::Key_Right), int(Qt::Key_Down), int(Qt::Key_Left), int(Qt::Key_Up)}) {
+                QTest::keyClick(chart, Qt::Key_Home);
+                if (key)
+                    QTest::keyClick(chart, Qt::Key(key));
+                if (named()) {
+                    stage.pressKeys(chart);
+                    return true;
+                }
+            }
+        } else if (auto* list = qobject_cast<RowList*>(w)) {
             QTest::keyClick(list, Qt::Key_Home);
             for (int row = 0; row < list->model()->rowCount(); ++row) {
                 if (row > 0)
@@ -390,7 +410,7 @@ bool reachAndPressByKeyboard(Stage& stage)
                 QTest::keyClick(list, Qt::Key_Left);
                 QTest::keyClick(list, Qt::Key_Left);
                 for (int step = 0; step < 4; ++step) {
-                    if (QAccessibleInterface* at = keyboardFocus(); at && at->text(QAccessible::Name) == label) {
+                    if (named()) {
                         stage.pressKeys(list);
                         return true;
                     }
@@ -398,7 +418,7 @@ bool reachAndPressByKeyboard(Stage& stage)
                 }
             }
             QTest::keyClick(list, Qt::Key_Home);   // as found: the category list focuses its first row again
-        } else if (accessibleName(w) == label) {
+        } else if (wanted && accessibleName(w) == label) {
             stage.pressKeys(w);
             return true;
         }
@@ -448,8 +468,12 @@ TEST_P(RowActionsTest, TheKeyboardAloneReachesAndPressesIt)
 TEST_P(RowActionsTest, TheAccessibilityTreeFindsItByItsLabelAndPressesIt)
 {
     auto stage = shown(GetParam());
-    QAccessibleInterface* control =
-        findByName(QAccessible::queryAccessibleInterface(stage->screen()), stage->label, stage->role);
+    QWidget* from = stage->screen();
+    if (stage->inside)
+        for (auto* w : from->findChildren<QWidget*>())
+            if (w->inherits(stage->inside))
+                from = w;
+    QAccessibleInterface* control = findByName(QAccessible::queryAccessibleInterface(from), stage->label, stage->role);
     ASSERT_TRUE(control) << stage->label.toStdString();
     ASSERT_TRUE(control->actionInterface());
     const QStringList actions = control->actionInterface()->actionNames();
@@ -471,6 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UpdaterOpen", [] { return std::make_unique<UpdaterStage>(); }},
         Case{"ScanCategoryTick", [] { return std::make_unique<ScanStage>(true); }},
         Case{"ScanItemTick", [] { return std::make_unique<ScanStage>(false); }},
-        Case{"LensOpen", [] { return std::make_unique<LensStage>(LensStage::Action::open); }},
-        Case{"LensTrash", [] { return std::make_unique<LensStage>(LensStage::Action::trash); }}),
+        Case{"LensOpen", [] { return std::make_unique<LensStage>(LensStage::Action::open, false); }},
+        Case{"LensTrash", [] { return std::make_unique<LensStage>(LensStage::Action::trash, false); }},
+        Case{"LensCircleOpen", [] { return std::make_unique<LensStage>(LensStage::Action::open, true); }},
+        Case{"LensCircleTrash", [] { return std::make_unique<LensStage>(LensStage::Action::trash, true); }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

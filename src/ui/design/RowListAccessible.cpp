@@ -1,25 +1,16 @@
 #include "ui/design/RowListAccessible.h"
 
+#include "ui/design/AccessibleParts.h"
 #include "ui/design/CheckBox.h"
 #include "ui/design/RowList.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QCoreApplication>
-#include <QHash>
 #include <QPointer>
 #include <QWindow>
 
 namespace kelvra::RowListAccessible {
 namespace {
-
-// Interface ids per list, keyed by (row, position); position -1 is the row itself.
-using Key = QPair<int, int>;
-QHash<const RowList*, QHash<Key, QAccessible::Id>>& cache()
-{
-    static auto& all = *new QHash<const RowList*, QHash<Key, QAccessible::Id>>;
-    return all;
-}
 
 QRect globalRect(const RowList* list, const QRect& viewportRect)
 {
@@ -54,16 +45,13 @@ public:
 };
 
 // A row or one of its controls: it names its list and place, and reads everything live.
-class Part : public QAccessibleInterface {
+class Part : public PaintedPart {
 public:
     Part(RowList* list, int row) : list_(list), row_(row) {}
 
     bool isValid() const override { return list_ && list_->model() && row_ < list_->model()->rowCount(); }
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
-    void setText(QAccessible::Text, const QString&) override {}
-
-    void invalidate() { list_ = nullptr; }
+    void invalidate() override { list_ = nullptr; }
 
 protected:
     QModelIndex index() const { return isValid() ? list_->model()->index(row_, 0) : QModelIndex(); }
@@ -245,15 +233,11 @@ QAccessibleInterface* made(RowList* list, int row, int position)
 {
     if (!list || !list->model() || row < 0 || row >= list->model()->rowCount())
         return nullptr;
-    auto& ids = cache()[list];
-    const Key key(row, position);
-    if (auto it = ids.find(key); it != ids.end())
-        if (QAccessibleInterface* iface = QAccessible::accessibleInterface(*it))
-            return iface;
-    QAccessibleInterface* iface = position < 0 ? static_cast<QAccessibleInterface*>(new RowIface(list, row))
-                                               : new ControlIface(list, row, position);
-    ids.insert(key, QAccessible::registerAccessibleInterface(iface));
-    return iface;
+    return AccessibleParts::part(list, {row, position}, [&]() -> PaintedPart* {
+        if (position < 0)
+            return new RowIface(list, row);
+        return new ControlIface(list, row, position);
+    });
 }
 
 QAccessibleInterface* factory(const QString& key, QObject* object)
@@ -284,28 +268,6 @@ QAccessibleInterface* control(RowList* list, int row, int position)
     return made(list, row, position);
 }
 
-void forget(RowList* list)
-{
-    const auto ids = cache().take(list);
-    if (ids.isEmpty())
-        return;
-    // A press from assistive technology may be what changed the rows, with its interface still
-    // on the stack: they stop answering now and go once the event loop is back.
-    QList<QAccessible::Id> doomed;
-    for (QAccessible::Id id : ids) {
-        if (auto* part = dynamic_cast<Part*>(QAccessible::accessibleInterface(id))) {
-            part->invalidate();
-            doomed << id;
-        }
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [doomed] {
-            for (QAccessible::Id id : doomed)
-                if (QAccessible::accessibleInterface(id))
-                    QAccessible::deleteAccessibleInterface(id);
-        },
-        Qt::QueuedConnection);
-}
+void forget(RowList* list) { AccessibleParts::forget(list); }
 
 } // namespace kelvra::RowListAccessible
