@@ -4,8 +4,11 @@
 #include "engine/PropertyList.h"
 #include "platform/DesktopApplications.h"
 #include "platform/HomeLayout.h"
+#include "platform/FlatpakIdentifier.h"
 #include "platform/MachineStats.h"
+#include "platform/RunningApplications.h"
 #include "services/Appcast.h"
+#include "services/Flatpak.h"
 #include "services/LaunchAgents.h"
 #include "services/Processes.h"
 #include "services/Updater.h"
@@ -169,6 +172,69 @@ int launchctl(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
+int flatpakOutput(const std::uint8_t* data, std::size_t size)
+{
+    // Whatever flatpak prints: only valid identifiers, known installations and sizes that are
+    // real byte counts come out.
+    const QString input = text(data, size);
+    for (const auto& l : Flatpak::parseList(input))
+        if (!Platform::isFlatpakIdentifier(l.id) || l.size < 0 || (l.installation != u"user" && l.installation != u"system"))
+            std::abort();
+    for (const auto& a : Flatpak::parseUpdates(input))
+        if (!Platform::isFlatpakIdentifier(a.id))
+            std::abort();
+    for (const QString& line : input.split(u'\n'))
+        if (Flatpak::parseSize(line) < 0)
+            std::abort();
+    return 0;
+}
+
+int flatpakInfo(const std::uint8_t* data, std::size_t size)
+{
+    if (const auto id = Platform::flatpakApplicationId(bytes(data, size)); id && !Platform::isFlatpakIdentifier(*id))
+        std::abort();
+    return 0;
+}
+
+int cgroupText(const std::uint8_t* data, std::size_t size)
+{
+    // The executable's path on the first line, /proc/PID/cgroup after it. What comes out is
+    // a piece of what went in.
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const auto nl = input.find('\n');
+    const std::string executable = input.substr(0, nl);
+    const std::string cgroup = nl == std::string::npos ? std::string() : input.substr(nl + 1);
+    const std::string package = Platform::packageOfProcess(executable, cgroup);
+    if (!package.empty() && executable.find(package) == std::string::npos && cgroup.find(package) == std::string::npos)
+        std::abort();
+    return 0;
+}
+
+int desktopEntryEdit(const std::uint8_t* data, std::size_t size)
+{
+    // Switching an autostart entry: the switch reads back as written, both ways and again,
+    // and every other key of every group reads as before.
+    using Platform::DesktopEntry;
+    const QByteArray input = bytes(data, size);
+    const auto before = DesktopEntry::parse(input);
+    const QString hidden = QStringLiteral("Hidden");
+    QByteArray current = input;
+    for (const char* value : {"true", "false", "true"}) {
+        current = DesktopEntry::withKey(current, hidden, QString::fromLatin1(value));
+        const auto after = DesktopEntry::parse(current);
+        if (!after || after->value(hidden) != QString::fromLatin1(value))
+            std::abort();
+        if (!before)
+            continue;
+        for (const auto& g : before->groups)
+            for (const auto& [key, v] : g.keys)
+                if (!(g.name == QLatin1String(DesktopEntry::mainGroup) && key == hidden)
+                    && after->value(key, g.name) != before->value(key, g.name))
+                    std::abort();
+    }
+    return 0;
+}
+
 const std::vector<Target>& targets()
 {
     static const std::vector<Target> all{
@@ -182,6 +248,10 @@ const std::vector<Target>& targets()
         {"ps-text", psText},
         {"user-dirs", userDirs},
         {"launchctl", launchctl},
+        {"flatpak-output", flatpakOutput},
+        {"flatpak-info", flatpakInfo},
+        {"cgroup-text", cgroupText},
+        {"desktop-entry-edit", desktopEntryEdit},
     };
     return all;
 }

@@ -25,6 +25,10 @@ int procText(const std::uint8_t* data, std::size_t size);
 int psText(const std::uint8_t* data, std::size_t size);
 int userDirs(const std::uint8_t* data, std::size_t size);
 int launchctl(const std::uint8_t* data, std::size_t size);
+int flatpakOutput(const std::uint8_t* data, std::size_t size);
+int flatpakInfo(const std::uint8_t* data, std::size_t size);
+int cgroupText(const std::uint8_t* data, std::size_t size);
+int desktopEntryEdit(const std::uint8_t* data, std::size_t size);
 
 struct Target {
     std::string_view name;   // also the folder of its inputs under fuzz/corpus and fuzz/found

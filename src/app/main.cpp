@@ -1,5 +1,6 @@
 // Start-up only: prepare the process, make sure it is the user's one Kelvra, create the one
 // application state, open the main window and put the extra in the tray.
+#include "engine/Shell.h"
 #include "models/AppState.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
@@ -8,6 +9,7 @@
 #include "ui/screens/AboutWindow.h"
 #include "ui/screens/OnboardingView.h"
 #include "ui/screens/RootView.h"
+#include "ui/screens/UserSettings.h"
 #include "ui/screens/Windows.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kelvra"));
     QApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kelvra"));
+    kelvra::UserSettings::keepInsideTestHome();
 
     // A second launch hands over to the running one (its main window comes forward) and
     // ends here. KELVRA_INSTANCE names another lock and socket, for tests.
@@ -40,5 +43,7 @@ int main(int argc, char** argv)
                      [&windows] { windows.open(QStringLiteral("main")); });
     kelvra::MenuBarExtra extra(app, windows);
     windows.open(QStringLiteral("main"));
+    // The thread pool waits for its tasks at exit: a program still running must not hold it.
+    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { kelvra::Shell::stopAll(); });
     return QApplication::exec();
 }

@@ -26,6 +26,9 @@ std::function<void(const std::filesystem::path&)> beforeRemoval;   // tests only
 
 const QString runningText = QStringLiteral("Ứng dụng đang chạy, hãy thoát rồi thử lại");
 const QString outsideText = QStringLiteral("Ngoài thư mục kiểm thử");
+const QString changedText = QStringLiteral("Mục đã thay đổi sau khi quét");
+const QString alreadyTrashedText = QStringLiteral("Mục này đã ở trong Thùng rác");
+const QString recordKeptText = QStringLiteral("Mục của bản ghi này vẫn còn trong Thùng rác");
 
 struct Fd {
     int fd = -1;
@@ -86,9 +89,21 @@ int openChildDir(int dirFd, const char* name, dev_t dev)
     return fd;
 }
 
+// The bytes an entry takes on disk that its removal gives back: its blocks, unless another
+// name of the same file stays (a hard link), when nothing is given back.
+std::int64_t releasedBy(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) || st.st_nlink <= 1 ? std::int64_t(st.st_blocks) * 512 : 0;
+}
+
+bool sameEntry(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Deletes everything inside the open folder fd; keeps going after errors and remembers the
-// first one.
-void removeContents(int fd, dev_t dev, int& firstError)
+// first one. freed grows by what really left the disk.
+void removeContents(int fd, dev_t dev, int& firstError, std::int64_t& freed)
 {
     auto note = [&](int e) { if (!firstError) firstError = e; };
     // A read that fails leaves entries behind; removing the folder then reports it.
@@ -107,28 +122,48 @@ void removeContents(int fd, dev_t dev, int& firstError)
                 note(errno);
                 continue;
             }
-            removeContents(child.fd, dev, firstError);
-            if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+            removeContents(child.fd, dev, firstError, freed);
+            if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0)
+                freed += releasedBy(st);
+            else if (errno != ENOENT)
                 note(errno);
-        } else if (::unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
+        } else if (::unlinkat(fd, name.c_str(), 0) == 0) {
+            freed += releasedBy(st);
+        } else if (errno != ENOENT) {
             note(errno);
         }
     }
 }
 
-int removeEntry(int dirFd, const std::string& name, const struct stat& st)
+// Not an errno: the entry is no longer the one examined.
+constexpr int entrySwapped = -1;
+
+// Deletes the entry `name` of dirFd, which must still be the one examined as st (a folder with
+// everything in it): 0, an errno, or entrySwapped. freed: what left the disk.
+int removeEntry(int dirFd, const std::string& name, const struct stat& st, std::int64_t& freed)
 {
-    if (!S_ISDIR(st.st_mode))
-        return ::unlinkat(dirFd, name.c_str(), 0) == 0 ? 0 : errno;
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlinkat(dirFd, name.c_str(), 0) != 0)
+            return errno;
+        freed += releasedBy(st);
+        return 0;
+    }
     struct stat parent;
     if (::fstat(dirFd, &parent) != 0)
         return errno;
     Fd dir(openChildDir(dirFd, name.c_str(), parent.st_dev));
     if (dir.fd < 0)
         return errno;
+    struct stat opened;
+    if (::fstat(dir.fd, &opened) != 0)
+        return errno;
+    if (!sameEntry(opened, st))
+        return entrySwapped;
     int first = 0;
-    removeContents(dir.fd, parent.st_dev, first);
-    if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0 && !first)
+    removeContents(dir.fd, parent.st_dev, first, freed);
+    if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) == 0)
+        freed += releasedBy(st);
+    else if (!first)
         first = errno;
     return first;
 }
@@ -141,7 +176,7 @@ int desktopTrash(int dirFd, const std::string& name, const std::filesystem::path
         return error;
     // The file manager gets the path as one argument, never inside a script.
     if (const auto cmd = Platform::fileManagerTrashCommand(path))
-        if (Shell::runBytes(cmd->program, cmd->arguments).status == 0)
+        if (Shell::runBytes(cmd->program, cmd->arguments, {std::chrono::minutes(1), 64 * 1024, {}}).status == 0)
             return 0;
     return error;
 }
@@ -168,16 +203,23 @@ bool exists(int dirFd, const std::string& name)
     return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// A freedesktop Trash record ("<Trash>/info/<name>.trashinfo") whose entry "<Trash>/files/<name>"
-// is still there: without the record that entry could no longer be restored.
-bool recordOfRemainingEntry(const std::filesystem::path& judged)
+// The entry examined as st is the one the scan recorded for the item's path `index` (or the
+// scan recorded none).
+bool asScanned(const ScanItem& item, std::size_t index, const struct stat& st)
 {
-    static const std::string suffix = ".trashinfo";
-    const std::string name = judged.filename().native();
-    if (name.size() <= suffix.size() || !name.ends_with(suffix) || judged.parent_path().filename() != "info")
+    if (index >= item.identities.size() || !item.identities[index].known())
+        return true;
+    return std::uint64_t(st.st_dev) == item.identities[index].device
+        && std::uint64_t(st.st_ino) == item.identities[index].inode;
+}
+
+// A freedesktop Trash record whose entry "<Trash>/files/<name>" is still there: without the
+// record that entry could no longer be restored.
+bool recordOfRemainingEntry(const SafetyGuard::TrashPlace& place)
+{
+    if (!place.record || !place.whole || place.entry.empty())
         return false;
-    const auto entry = judged.parent_path().parent_path() / "files" / name.substr(0, name.size() - suffix.size());
-    const Parent parent = openParent(entry);
+    const Parent parent = openParent(place.trash / "files" / place.entry);
     if (parent.error)
         return parent.error != ENOENT;   // cannot tell: keep the record
     return exists(parent.dir.fd, parent.name);
@@ -265,7 +307,8 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, Find
             report.failures.push_back({QUuid::createUuid(), item.name, reason});
             failed = true;
         };
-        for (const auto& url : item.paths) {
+        for (std::size_t index = 0; index < item.paths.size(); ++index) {
+            const auto& url = item.paths[index];
             const auto judged = SafetyGuard::judgedPath(url);
             Parent parent = openParent(judged);
             struct stat st;
@@ -286,27 +329,63 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, Find
                 fail(describe(parent.error));
                 continue;
             }
+            // The entry reached without following links must be the one the scan listed: a
+            // folder above it swapped for a link since then leads somewhere else.
+            if (!asScanned(item, index, st)) {
+                fail(changedText);
+                continue;
+            }
+            const auto inTrash = SafetyGuard::trashPlace(judged, Env::home(), Env::isTestMode());
+            // Moved again, an entry of a Trash would leave its record pointing into the Trash.
+            if (inTrash && item.mode == RemovalMode::trash) {
+                fail(alreadyTrashedText);
+                continue;
+            }
             // The record goes only once its entry is really gone (its own removal failed, or
             // it is still there for another reason).
-            if (recordOfRemainingEntry(judged))
+            if (inTrash && recordOfRemainingEntry(*inTrash)) {
+                if (!failed)
+                    fail(recordKeptText);
                 continue;
+            }
 
-            const std::int64_t before = measure(parent.dir.fd, parent.name, judged);
+            // A deletion counts what it removes as it goes; a move takes the whole entry.
+            const std::int64_t before =
+                item.mode == RemovalMode::trash ? measure(parent.dir.fd, parent.name, judged) : 0;
             if (beforeRemoval)
                 beforeRemoval(judged);
-            int error = item.mode == RemovalMode::trash
-                ? moveToTrash(parent.dir.fd, parent.name, judged, finderFallback == FinderFallback::yes)
-                : removeEntry(parent.dir.fd, parent.name, st);
-            // Removed by someone else meanwhile (another cleaning): gone is what was asked,
-            // but the space is theirs to count.
+            // What is removed is still the entry examined above, or nothing.
+            struct stat now;
+            if (::fstatat(parent.dir.fd, parent.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT)
+                    fail(describe(errno));
+                continue;   // removed by someone else meanwhile: gone, but theirs to count
+            }
+            if (!sameEntry(now, st)) {
+                fail(changedText);
+                continue;
+            }
+            std::int64_t delta = 0;
+            int error = 0;
+            if (item.mode == RemovalMode::trash) {
+                error = moveToTrash(parent.dir.fd, parent.name, judged, finderFallback == FinderFallback::yes);
+                if (error == 0)
+                    delta = before;
+            } else {
+                error = removeEntry(parent.dir.fd, parent.name, now, delta);
+            }
             const bool vanished = error == ENOENT && !exists(parent.dir.fd, parent.name);
             if (vanished)
                 error = 0;
-            if (error)
+            if (error == entrySwapped)
+                fail(changedText);
+            else if (error)
                 fail(describe(error));
-            const std::int64_t after =
-                exists(parent.dir.fd, parent.name) ? measure(parent.dir.fd, parent.name, judged) : 0;
-            const std::int64_t delta = vanished ? 0 : std::max<std::int64_t>(before - after, 0);
+            // A Trash entry deleted for good takes its record and its size line along.
+            const bool trashEntryGone = inTrash && inTrash->keepsRecords && inTrash->whole && !inTrash->entry.empty()
+                && (inTrash->record || !error) && !exists(parent.dir.fd, parent.name);
+            if (trashEntryGone)
+                delta += Platform::forgetTrashEntry(inTrash->trash, inTrash->entry);
             if (item.mode == RemovalMode::trash)
                 report.trashed += delta;
             else

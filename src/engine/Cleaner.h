@@ -22,9 +22,15 @@ enum class FinderFallback { no, yes };
 // relative to its parent folder opened without following links, so a folder swapped for a
 // link after the check changes nothing; a deletion never follows a link and never enters
 // another file system. A path that no longer exists, before or during its removal, is
-// skipped; one that cannot be examined for another reason is a failure. A freedesktop Trash
-// record (info/NAME.trashinfo) is left alone while its entry files/NAME is still there. An item without paths is neither removed nor
-// failed. With an unusable test home (Env::testHomeIsUnsafe) every path is refused.
+// skipped; one that cannot be examined for another reason is a failure. A path whose entry
+// is not the one the scan recorded (ScanItem::identities), or that changed between the checks
+// and its removal, is left alone: "Mục đã thay đổi sau khi quét". An entry of a Trash is never
+// moved to the Trash ("Mục này đã ở trong Thùng rác"); deleting it for good takes its record
+// and directorysizes line along. A Trash record (info/NAME.trashinfo) is kept while its entry
+// files/NAME is still there, a failure unless the entry's own removal already failed. freed
+// counts the blocks that left the disk (a file with another name left frees nothing);
+// trashed the size of what moved. An item without paths is neither removed nor failed. With
+// an unusable test home (Env::testHomeIsUnsafe) every path is refused.
 CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, FinderFallback finderFallback);
 
 // The cleaner's call as the models hold it: clean() in the application, a stand-in in tests.

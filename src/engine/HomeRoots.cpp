@@ -35,7 +35,8 @@ Platform::XdgBaseDirs xdgBaseDirs()
     if (Env::isTestMode()) {
         const auto defaults = Platform::XdgBaseDirs::defaults(home);
         using Member = std::filesystem::path Platform::XdgBaseDirs::*;
-        for (Member m : {&Platform::XdgBaseDirs::cache, &Platform::XdgBaseDirs::config, &Platform::XdgBaseDirs::data})
+        for (Member m : {&Platform::XdgBaseDirs::cache, &Platform::XdgBaseDirs::config, &Platform::XdgBaseDirs::data,
+                         &Platform::XdgBaseDirs::state})
             if (!inside(base.*m, home))
                 base.*m = defaults.*m;
     }

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,16 +23,73 @@ const char* const pkexecPath = "/usr/bin/pkexec";
 std::mutex adminMutex;
 QString adminOverride;
 
+// Stops every run at once when the application quits.
+Platform::Cancellation& quitting()
+{
+    static Platform::Cancellation c;
+    return c;
+}
+
 QString launchError(const std::string& executable, int err)
 {
     return displayText(executable) + QStringLiteral(": ")
          + QString::fromLocal8Bit(std::strerror(err));
 }
 
+QString duration(std::chrono::milliseconds d)
+{
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(d).count();
+    if (seconds >= 120 && seconds % 60 == 0)
+        return QStringLiteral("%1 phút").arg(seconds / 60);
+    return QStringLiteral("%1 giây").arg(seconds);
+}
+
+QString amount(std::size_t bytes)
+{
+    if (bytes >= 1000 * 1000)
+        return QStringLiteral("%1 MB").arg(bytes / (1000 * 1000));
+    if (bytes >= 1000)
+        return QStringLiteral("%1 kB").arg(bytes / 1000);
+    return QStringLiteral("%1 byte").arg(bytes);
+}
+
+// Why the run was stopped, for the row or message that shows the failure.
+QString stopText(const std::string& executable, Stop stop, const Limits& limits)
+{
+    const QString name = QStringLiteral("“") + displayText(std::filesystem::path(executable).filename())
+                       + QStringLiteral("”");
+    switch (stop) {
+    case Stop::deadline:
+        return name + QStringLiteral(" không xong sau ") + duration(limits.deadline) + QStringLiteral(" nên đã bị dừng.");
+    case Stop::outputCap:
+        return name + QStringLiteral(" in ra quá nhiều (hơn ") + amount(limits.outputCap) + QStringLiteral(") nên đã bị dừng.");
+    case Stop::cancelled:
+        return QStringLiteral("Đã dừng ") + name + QStringLiteral(" theo yêu cầu.");
+    case Stop::none:
+        break;
+    }
+    return {};
+}
+
+Stop stopOf(Platform::ChildEnd end)
+{
+    switch (end) {
+    case Platform::ChildEnd::deadline: return Stop::deadline;
+    case Platform::ChildEnd::outputCap: return Stop::outputCap;
+    case Platform::ChildEnd::cancelled: return Stop::cancelled;
+    case Platform::ChildEnd::finished: break;
+    }
+    return Stop::none;
+}
+
 } // namespace
 
-Result runBytes(const std::string& executable, const std::vector<std::string>& arguments)
+const char* const noAgentText = "Không có chương trình xác thực nào đang chạy nên không thể hỏi mật khẩu quản trị.";
+
+Result runBytes(const std::string& executable, const std::vector<std::string>& arguments, const Limits& limits)
 {
+    if ((limits.cancel && limits.cancel->isCancelled()) || quitting().isCancelled())
+        return {-1, stopText(executable, Stop::cancelled, limits), Stop::cancelled};
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return {-1, launchError(executable, errno)};
@@ -52,37 +111,31 @@ Result runBytes(const std::string& executable, const std::vector<std::string>& a
     }
 
     // Everything is read before waiting: a child filling the pipe would otherwise never end.
-    QByteArray bytes;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n > 0)
-            bytes.append(buf, n);
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
-    ::close(fds[0]);
-
-    int wstatus = 0;
-    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {}
+    const Platform::ChildRun child = Platform::watchChild(
+        pid, fds[0], limits.deadline, limits.outputCap,
+        {limits.cancel ? limits.cancel->descriptor() : -1, quitting().descriptor()});
+    if (const Stop stop = stopOf(child.end); stop != Stop::none)
+        return {-1, stopText(executable, stop, limits), stop};
+    const int wstatus = child.waitStatus;
     int status = -1;
     if (WIFEXITED(wstatus))
         status = WEXITSTATUS(wstatus);
     else if (WIFSIGNALED(wstatus))
         status = 128 + WTERMSIG(wstatus);
-    return {status, QString::fromUtf8(bytes)};   // invalid sequences become U+FFFD
+    // invalid sequences become U+FFFD
+    return {status, QString::fromUtf8(child.output.data(), qsizetype(child.output.size()))};
 }
 
-Result run(const QString& executable, const QStringList& arguments)
+Result run(const QString& executable, const QStringList& arguments, const Limits& limits)
 {
     std::vector<std::string> args;
     args.reserve(std::size_t(arguments.size()));
     for (const QString& a : arguments)
         args.push_back(QFile::encodeName(a).toStdString());
-    return runBytes(QFile::encodeName(executable).toStdString(), args);
+    return runBytes(QFile::encodeName(executable).toStdString(), args, limits);
 }
 
-Result runAsAdmin(FixedCommand command)
+Result runAsAdmin(FixedCommand command, const Limits& limits)
 {
     QString runner;
     {
@@ -97,7 +150,17 @@ Result runAsAdmin(FixedCommand command)
         return {-1, QStringLiteral("Không có pkexec nên không thể xin quyền quản trị (")
                         + launchError(exe.toStdString(), err) + QLatin1Char(')')};
     }
-    return runBytes(exe.toStdString(), {"/bin/sh", "-c", command.text()});
+    // Without a graphical agent pkexec would otherwise ask on the terminal it was started
+    // from, where nobody answers.
+    Result r = runBytes(exe.toStdString(), {"--disable-internal-agent", "/bin/sh", "-c", command.text()}, limits);
+    if (r.status == 127 && r.output.contains(QLatin1String("No authentication agent found")))
+        r.output = QString::fromUtf8(noAgentText);
+    return r;
+}
+
+void stopAll()
+{
+    quitting().cancel();
 }
 
 bool isAdminRefusal(const Result& result)

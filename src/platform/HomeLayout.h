@@ -16,11 +16,12 @@ namespace kelvra::Platform {
 
 enum class HomeStyle { bundle, freedesktop };
 
-// The freedesktop base folders of a home: $XDG_CACHE_HOME, $XDG_CONFIG_HOME and
-// $XDG_DATA_HOME when they are absolute paths, else .cache, .config and .local/share in it.
-// Read here and nowhere else, so every part that looks for one of them finds the same folder.
+// The freedesktop base folders of a home: $XDG_CACHE_HOME, $XDG_CONFIG_HOME, $XDG_DATA_HOME
+// and $XDG_STATE_HOME when they are absolute paths, else .cache, .config, .local/share and
+// .local/state in it. Read here and nowhere else, so every part that looks for one of them
+// finds the same folder.
 struct XdgBaseDirs {
-    std::filesystem::path cache, config, data;
+    std::filesystem::path cache, config, data, state;
     bool operator==(const XdgBaseDirs&) const = default;
 
     static XdgBaseDirs of(const std::filesystem::path& home);
@@ -96,7 +97,8 @@ struct HomeLayout {
     Path launchAgents;
 
     // Freedesktop places with a maintenance task: the thumbnails that failed to render, and
-    // the user's applications and MIME folders behind the "Open with" data.
+    // the user's applications and MIME folders behind the "Open with" data. The bundle style
+    // has them at their default places in the home, since the desktop around it is this one.
     Path thumbnailFailures;
     Path userApplications;
     Path userMimeTypes;

@@ -7,12 +7,16 @@
 #include <QString>
 
 #include <filesystem>
+#include <string>
 
 namespace kelvra::Platform {
 
 // The user's real home folder (the password database, then $HOME), never the test home.
 // Safe from several threads at once.
 std::filesystem::path userHome();
+
+// The user's login name (getpwuid, then $USER); empty when neither knows it.
+std::string userName();
 
 // Full Disk Access does not exist on Linux: always granted. Really unreadable folders are
 // handled by each scanner's own rules.

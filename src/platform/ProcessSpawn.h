@@ -1,9 +1,13 @@
 #pragma once
-// Starting a child process for the command runner: its standard descriptors, nothing else
-// inherited. Safe from any thread.
+// Starting and watching a child process for the command runner: its standard descriptors,
+// nothing else inherited, its own session so that it and everything it starts can be stopped
+// together. Safe from any thread.
 
 #include <sys/types.h>
 
+#include <array>
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,9 +18,26 @@ namespace kelvra::Platform {
 int emptyInput();
 
 // Starts executable with arguments (no shell): inputFd as stdin, writeFd as stdout and
-// stderr, every other descriptor closed, default signal handling. 0 with pid set, or the
-// error number.
+// stderr, every other descriptor closed, default signal handling, in a new session (no
+// controlling terminal, its own process group). 0 with pid set, or the error number.
 int spawnProcess(pid_t& pid, const std::string& executable, const std::vector<std::string>& arguments,
                  int inputFd, int writeFd);
+
+// How a watched child's run ended.
+enum class ChildEnd { finished, deadline, outputCap, cancelled };
+
+struct ChildRun {
+    ChildEnd end = ChildEnd::finished;
+    int waitStatus = 0;     // waitpid's status; meaningful when end is finished
+    std::string output;     // what was read, at most cap bytes
+};
+
+// Reads readFd (the child's output) to end-of-file, then reaps pid, a child started by
+// spawnProcess. The deadline passing, more than cap bytes arriving, or either of cancelFds
+// (-1: none) turning readable ends the run at once instead: the child's process group gets SIGTERM,
+// SIGKILL after a short grace, and is reaped (a child that outlives even that, one running
+// as another user, is reaped later by a thread of its own). Closes readFd.
+ChildRun watchChild(pid_t pid, int readFd, std::chrono::milliseconds deadline, std::size_t cap,
+                    const std::array<int, 2>& cancelFds);
 
 } // namespace kelvra::Platform

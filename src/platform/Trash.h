@@ -31,6 +31,22 @@ std::filesystem::path homeTrash();
 int moveToTrash(int dirFd, const std::string& name, const std::filesystem::path& path,
                 const std::filesystem::path& homeTrash);
 
+// A Trash folder that may be read and emptied: the folder itself a real folder of the user's
+// own, and its files/ and info/ each missing or such a folder. A Trash with a link in any of
+// those places would lead a listing (and its emptying) somewhere else.
+bool isUsableTrash(const std::filesystem::path& trash);
+
+// The user's Trash folders on the other mounted file systems, as the freedesktop Trash
+// specification places them: $topdir/.Trash/$uid when $topdir/.Trash is a real folder with
+// the sticky bit, and $topdir/.Trash-$uid; each one usable (isUsableTrash) and listed once,
+// the home Trash left out.
+std::vector<std::filesystem::path> topDirectoryTrashes(const std::filesystem::path& homeTrash);
+
+// What a Trash keeps about its entry `name` once that entry is gone: its record
+// info/NAME.trashinfo and its line in directorysizes are removed. Nothing is followed
+// through a link. Returns the bytes the record took on disk.
+std::int64_t forgetTrashEntry(const std::filesystem::path& trash, const std::string& name);
+
 // The desktop file manager's own way of trashing `path` (gio trash), for a second try
 // when moveToTrash failed; nullopt where there is none. The path is one argument.
 struct Command {

@@ -1,23 +1,19 @@
 #include "services/Flatpak.h"
 
 #include "engine/Env.h"
+#include "platform/FlatpakIdentifier.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <limits>
 
 namespace kelvra::Flatpak {
 namespace {
-
-bool isElementChar(QChar c, bool last)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
-        || (last && u == '-');
-}
 
 // The non-empty lines, each split at tabs.
 std::vector<QStringList> rows(const QString& output)
@@ -39,66 +35,56 @@ bool knownInstallation(const QString& installation)
     return installation == u"user" || installation == u"system";
 }
 
-Shell::Result runFlatpak(const QStringList& arguments)
+Shell::Result runFlatpak(const QStringList& arguments, const Shell::Limits& limits)
 {
     const auto flatpak = program();
     if (!flatpak)
         return {-1, QString::fromUtf8("Không có Flatpak trên máy này.")};
-    return Shell::run(*flatpak, arguments);
+    return Shell::run(*flatpak, arguments, limits);
 }
 
 } // namespace
 
 bool isValidIdentifier(const QString& id)
 {
-    if (id.isEmpty() || id.size() > 255)
-        return false;
-    const QStringList parts = id.split(u'.');
-    if (parts.size() < 3)
-        return false;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts[i];
-        if (part.isEmpty() || part[0].isDigit())
-            return false;
-        const bool last = i == parts.size() - 1;
-        for (QChar c : part)
-            if (!isElementChar(c, last))
-                return false;
-    }
-    return true;
+    return Platform::isFlatpakIdentifier(id);
 }
 
+// flatpak formats sizes with GLib: one decimal in the locale's own separator ("204.8",
+// "204,8"), a no-break space (U+00A0, U+202F; "?" where the locale cannot write it), and a
+// unit that a few translations change ("KB", "ko").
 std::int64_t parseSize(const QString& text)
 {
-    QString t = text.trimmed();
-    const qsizetype space = t.indexOf(u' ');
-    QString number = (space < 0 ? t : t.left(space)).replace(u',', u'.');
-    const QString unit = space < 0 ? QString() : t.mid(space + 1).trimmed().toLower();
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && ((t[end] >= u'0' && t[end] <= u'9') || t[end] == u'.' || t[end] == u','))
+        ++end;
+    QString number = t.left(end);
+    number.replace(u',', u'.');
+    qsizetype unitStart = end;
+    while (unitStart < t.size() && (t[unitStart].isSpace() || t[unitStart] == u'?'))
+        ++unitStart;
+    const QString unit = t.mid(unitStart).toLower();
     bool ok = false;
     const double value = number.toDouble(&ok);
-    if (!ok || value < 0)
+    if (!ok || !std::isfinite(value) || value < 0)
         return 0;
-    double factor = 1;
-    if (unit == u"kb")
-        factor = 1e3;
-    else if (unit == u"mb")
-        factor = 1e6;
-    else if (unit == u"gb")
-        factor = 1e9;
-    else if (unit == u"tb")
-        factor = 1e12;
-    else if (unit == u"kib")
-        factor = 1024.0;
-    else if (unit == u"mib")
-        factor = 1024.0 * 1024;
-    else if (unit == u"gib")
-        factor = 1024.0 * 1024 * 1024;
-    else if (!unit.isEmpty() && unit != u"bytes" && unit != u"byte" && unit != u"b")
-        return 0;
-    const double bytes = value * factor;
-    if (bytes >= double(std::numeric_limits<std::int64_t>::max()))
-        return std::numeric_limits<std::int64_t>::max();
-    return std::int64_t(bytes);
+    static const std::pair<const char16_t*, double> units[] = {
+        {u"", 1}, {u"b", 1}, {u"byte", 1}, {u"bytes", 1}, {u"octet", 1}, {u"octets", 1},
+        {u"kb", 1e3}, {u"ko", 1e3}, {u"mb", 1e6}, {u"mo", 1e6}, {u"gb", 1e9}, {u"go", 1e9},
+        {u"tb", 1e12}, {u"to", 1e12}, {u"pb", 1e15}, {u"po", 1e15},
+        {u"kib", 1024.0}, {u"mib", 1024.0 * 1024}, {u"gib", 1024.0 * 1024 * 1024},
+        {u"tib", 1024.0 * 1024 * 1024 * 1024},
+    };
+    for (const auto& [name, factor] : units) {
+        if (unit != QStringView(name))
+            continue;
+        const double bytes = value * factor;
+        if (!std::isfinite(bytes) || bytes >= double(std::numeric_limits<std::int64_t>::max()))
+            return std::numeric_limits<std::int64_t>::max();
+        return std::int64_t(bytes);
+    }
+    return 0;
 }
 
 std::vector<Listed> parseList(const QString& output)
@@ -155,12 +141,13 @@ std::filesystem::path applicationsFolder(const QString& installation)
     return Env::home() / ".local" / "share" / "flatpak" / "app";
 }
 
-std::vector<InstalledApp> installed()
+std::vector<InstalledApp> installed(const Shell::Limits& limits)
 {
     if (!program())
         return {};
     const Shell::Result r = runFlatpak({QStringLiteral("list"), QStringLiteral("--app"),
-                                        QStringLiteral("--columns=application,name,version,installation,size")});
+                                        QStringLiteral("--columns=application,name,version,installation,size")},
+                                       limits);
     if (r.status != 0)
         return {};
     std::vector<InstalledApp> apps;
@@ -178,24 +165,26 @@ std::vector<InstalledApp> installed()
     return apps;
 }
 
-std::vector<Available> updates()
+std::vector<Available> updates(const Shell::Limits& limits)
 {
     if (!program())
         return {};
     const Shell::Result r = runFlatpak({QStringLiteral("remote-ls"), QStringLiteral("--updates"),
                                         QStringLiteral("--app"),
-                                        QStringLiteral("--columns=application,version,origin")});
+                                        QStringLiteral("--columns=application,version,origin")},
+                                       limits);
     if (r.status != 0)
         return {};
     return parseUpdates(r.output);
 }
 
-Shell::Result uninstall(const InstalledApp& app)
+Shell::Result uninstall(const InstalledApp& app, const Shell::Limits& limits)
 {
     if (!isValidIdentifier(app.bundleID) || !knownInstallation(app.flatpakInstallation))
         return {-1, QString::fromUtf8("Không phải ứng dụng Flatpak hợp lệ.")};
     return runFlatpak({QStringLiteral("uninstall"), QStringLiteral("--noninteractive"),
-                       QStringLiteral("--") + app.flatpakInstallation, app.bundleID});
+                       QStringLiteral("--") + app.flatpakInstallation, app.bundleID},
+                      limits);
 }
 
 bool launch(const InstalledApp& app)

@@ -36,11 +36,11 @@ struct Available {
     bool operator==(const Available&) const = default;
 };
 
-// A Flatpak application identifier: three or more dot-separated elements of ASCII letters,
-// digits, "_" (and "-" in the last one), none starting with a digit, at most 255 bytes.
+// A Flatpak application identifier (Platform::isFlatpakIdentifier).
 bool isValidIdentifier(const QString& id);
 
-// flatpak's size text ("412.2 MB", "1,5 GB", "980 bytes"), in bytes; 0 when unreadable.
+// flatpak's size text as it prints it in any locale ("412.2\u00a0MB", "1,5\u00a0GB",
+// "204.8?kB", "980 bytes"), in bytes; 0 when unreadable, never negative.
 std::int64_t parseSize(const QString& text);
 
 // The rows of `flatpak list --app --columns=application,name,version,installation,size`
@@ -59,16 +59,23 @@ std::optional<QString> program();
 // (~/.local/share/flatpak; the test home's in test mode), the system's /var/lib/flatpak.
 std::filesystem::path applicationsFolder(const QString& installation);
 
-// The installed applications as the uninstaller sees them; empty without Flatpak or when
-// the command fails. Blocking; any thread.
-std::vector<InstalledApp> installed();
+// The bounds of each kind of call: the local listing is quick; the remotes are asked over
+// the network; an uninstall may wait for the system's authorisation prompt.
+inline const Shell::Limits listLimits{std::chrono::seconds(60), 4 * 1024 * 1024, {}};
+inline const Shell::Limits remoteLimits{std::chrono::minutes(2), 4 * 1024 * 1024, {}};
+inline const Shell::Limits uninstallLimits{std::chrono::minutes(10), 4 * 1024 * 1024, {}};
 
-// Newer versions known to the remotes. Blocking; any thread.
-std::vector<Available> updates();
+// The installed applications as the uninstaller sees them; empty without Flatpak or when
+// the command fails or is stopped. Blocking; any thread.
+std::vector<InstalledApp> installed(const Shell::Limits& limits = listLimits);
+
+// Newer versions known to the remotes; empty when the command fails or is stopped.
+// Blocking; any thread.
+std::vector<Available> updates(const Shell::Limits& limits = remoteLimits);
 
 // Removes app (a Flatpak application) from its installation, without questions; the
 // system installation asks for authorisation itself. Blocking; any thread.
-Shell::Result uninstall(const InstalledApp& app);
+Shell::Result uninstall(const InstalledApp& app, const Shell::Limits& limits = uninstallLimits);
 
 // Starts the Flatpak application (flatpak run <id>) without waiting for it; false when it
 // could not be started.

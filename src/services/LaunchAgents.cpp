@@ -1,5 +1,6 @@
 #include "services/LaunchAgents.h"
 
+#include "platform/AutostartRules.h"
 #include "platform/DesktopEntry.h"
 #include "engine/Env.h"
 #include "engine/FS.h"
@@ -85,9 +86,23 @@ std::optional<LaunchAgent> fromDesktopEntry(const std::filesystem::path& file)
     const QStringList exec = DesktopEntry::execArguments(entry->value(QStringLiteral("Exec")).value_or(QString()));
     if (!exec.isEmpty())
         a.program = exec.front();
-    a.enabled = !entry->boolean(QStringLiteral("Hidden"), false)
-                && entry->boolean(QStringLiteral("X-GNOME-Autostart-enabled"), true);
+    // Switched on only when the session really starts it.
+    a.enabled = Platform::autostartSkip(*entry, Platform::currentDesktops()) == Platform::AutostartSkip::none;
     return a;
+}
+
+// An entry left out by the session's desktop or its missing TryExec program is not started
+// whatever its switch says, so switching it on is refused rather than written for nothing.
+bool cannotStart(const DesktopEntry& entry)
+{
+    const auto skip = Platform::autostartSkip(entry, Platform::currentDesktops());
+    return skip == Platform::AutostartSkip::otherDesktop || skip == Platform::AutostartSkip::programMissing;
+}
+
+bool startsByItself(const QByteArray& text)
+{
+    const auto entry = DesktopEntry::parse(text);
+    return entry && Platform::autostartSkip(*entry, Platform::currentDesktops()) == Platform::AutostartSkip::none;
 }
 
 // Replaces file by bytes through a new file renamed over it, so a crash never leaves half
@@ -147,7 +162,8 @@ QByteArray overrideOf(const QByteArray& systemText, bool enabled)
 bool setSystemEntry(const std::filesystem::path& file, bool enabled)
 {
     const auto text = readEntryText(file);
-    if (!text || !DesktopEntry::parse(*text))
+    const auto entry = text ? DesktopEntry::parse(*text) : std::nullopt;
+    if (!entry || (enabled && cannotStart(*entry)))
         return false;
     const auto folder = autostartFolder();
     std::error_code ec;
@@ -180,14 +196,17 @@ bool setDesktopEntry(const std::filesystem::path& file, bool enabled)
     if (S_ISLNK(st.st_mode))
         mode = (mode & 0755) | 0600;
     const auto entry = DesktopEntry::parse(*bytes);
-    if (!entry)
+    if (!entry || (enabled && cannotStart(*entry)))
         return false;
     // Switching on the override that switching off wrote removes it: the system entry is in
-    // force again, and later changes to it reach the user. An entry the user edited stays.
+    // force again, and later changes to it reach the user. An entry the user edited stays,
+    // and so does the override of a system entry that is itself switched off (shipped with
+    // Hidden=true, its own text is what switching off writes): removing it would switch the
+    // entry off again.
     if (enabled && S_ISREG(st.st_mode)) {
         if (const auto system = systemEntryNamed(file.filename())) {
             const auto systemText = readEntryText(*system);
-            if (systemText && DesktopEntry::parse(overrideOf(*systemText, false)) == entry)
+            if (systemText && startsByItself(*systemText) && DesktopEntry::parse(overrideOf(*systemText, false)) == entry)
                 return ::unlink(file.c_str()) == 0;
         }
     }

@@ -43,11 +43,18 @@ struct MaintenanceTask {
 
 namespace Maintenance {
 
+// The user's own rebuilds take seconds; an administrator task also waits for the password.
+inline const Shell::Limits userTaskLimits{std::chrono::minutes(2), 1024 * 1024, {}};
+inline const Shell::Limits adminTaskLimits{Shell::adminDeadline, 1024 * 1024, {}};
+
 // What the actions run commands with; tests pass their own.
 struct Runners {
-    std::function<Shell::Result(const QString&, const QStringList&)> run = Shell::run;
-    std::function<Shell::Result(const std::string&, const std::vector<std::string>&)> runBytes = Shell::runBytes;
-    std::function<Shell::Result(Shell::FixedCommand)> runAsAdmin = Shell::runAsAdmin;
+    std::function<Shell::Result(const QString&, const QStringList&)> run =
+        [](const QString& exe, const QStringList& args) { return Shell::run(exe, args, userTaskLimits); };
+    std::function<Shell::Result(const std::string&, const std::vector<std::string>&)> runBytes =
+        [](const std::string& exe, const std::vector<std::string>& args) { return Shell::runBytes(exe, args, userTaskLimits); };
+    std::function<Shell::Result(Shell::FixedCommand)> runAsAdmin =
+        [](Shell::FixedCommand c) { return Shell::runAsAdmin(c, adminTaskLimits); };
     std::function<bool(const char*)> isExecutable;   // default: access(X_OK)
     std::function<Platform::HomeLayout()> layout;    // default: HomeRoots::current()
 };

@@ -127,6 +127,11 @@ std::vector<HeavyApp> group(const std::vector<Running>& apps, const Table& table
     return out;
 }
 
+Shell::Result runPs(const QString& executable, const QStringList& arguments)
+{
+    return Shell::run(executable, arguments, psLimits);
+}
+
 QCoro::Task<std::vector<HeavyApp>> heavy(Runner run)
 {
     std::vector<Running> running;

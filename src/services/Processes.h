@@ -59,9 +59,15 @@ std::vector<HeavyApp> group(const std::vector<Running>& apps, const Table& table
 
 using Runner = std::function<Shell::Result(const QString&, const QStringList&)>;
 
+// ps lists every process in well under a second; its listing is a few hundred kilobytes.
+inline const Shell::Limits psLimits{std::chrono::seconds(15), 16 * 1024 * 1024, {}};
+
+// The real ps, within psLimits.
+Shell::Result runPs(const QString& executable, const QStringList& arguments);
+
 // Async. The running applications are read on the calling (main) thread; ps, parsing and
 // grouping run on the thread pool.
-QCoro::Task<std::vector<HeavyApp>> heavy(Runner run = Shell::run);
+QCoro::Task<std::vector<HeavyApp>> heavy(Runner run = runPs);
 
 } // namespace Processes
 } // namespace kelvra

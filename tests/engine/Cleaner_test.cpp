@@ -172,10 +172,10 @@ TEST_F(Cleaning, DeleteRemovesTheTreeButNothingALinkPointsTo)
     EXPECT_FALSE(present(d));
     EXPECT_TRUE(present(keep));
     EXPECT_EQ(readAll(keep).size(), 4000u);
-    // The hard link's blocks are counted with the tree, as the walk counts them.
-    EXPECT_EQ(r.freed, size);
+    // The hard link's other name stays, so its blocks did not leave the disk.
+    EXPECT_EQ(r.freed, size - allocated(keep));
     EXPECT_EQ(r.trashed, 0);
-    EXPECT_EQ(ctx.bytes(), size);
+    EXPECT_EQ(ctx.bytes(), size - allocated(keep));
     EXPECT_EQ(r.removed, QSet<QString>{pathText(d)});
 }
 

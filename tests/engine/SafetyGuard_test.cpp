@@ -1,5 +1,6 @@
 #include "engine/SafetyGuard.h"
 #include "support/FakeHome.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,32 @@ TEST(SafetyGuard, LinuxSecretsAndMail)
         {"H/.local/share/Keyrings/x", P},
         {"H/.mozilla/firefox/abc.default/cookies.sqlite", A}, {"H/.local/share/recently-used.xbel", A},
         {"H/.config/google-chrome/Default/History", A}, {"H/.local/share/keyrings-old", A},
+    };
+    for (const auto& c : cases) {
+        const std::string p = h.root().native() + c.path.substr(1);
+        EXPECT_EQ(answer(p, h.root(), false), c.expected) << c.path;
+        EXPECT_EQ(answer(p, h.root(), true), c.expected) << "test mode: " << c.path;
+    }
+}
+
+// The XDG base folders (defaults and those in force) go only piece by piece; a folder holding
+// one of them, a secret or a home Trash goes not at all; secrets are found under the folders
+// in force too. The same in test mode.
+TEST(SafetyGuard, XdgBaseFoldersAndFoldersHoldingProtectedPlaces)
+{
+    FakeHome h;
+    kelvra::test::ScopedEnv env;
+    env.set("XDG_DATA_HOME", (h / "xdg").native())
+        .set("XDG_CONFIG_HOME", (h / "xdgc").native())
+        .set("XDG_STATE_HOME", (h / "deep/state").native())
+        .set("XDG_CACHE_HOME", std::nullopt);
+    const Case cases[] = {
+        {"H/.local", P}, {"H/.local/share", P}, {"H/.local/state", P}, {"H/.cache", P}, {"H/.config", P},
+        {"H/xdg", P}, {"H/xdgc", P}, {"H/deep", P}, {"H/deep/state", P},
+        {"H/xdg/keyrings", P}, {"H/xdg/keyrings/login.keyring", P}, {"H/xdg/kwalletd/w.kwl", P},
+        {"H/xdg/evolution/mail/x", P}, {"H/xdgc/goa-1.0", P}, {"H/xdgc/goa-1.0/accounts.conf", P},
+        {"H/.cache/app", A}, {"H/.local/share/app", A}, {"H/.local/state/app/log", A}, {"H/xdg/app", A},
+        {"H/xdgc/app/settings", A}, {"H/deep/state/app", A}, {"H/deep-other", A}, {"H/xdg/keyrings-old", A},
     };
     for (const auto& c : cases) {
         const std::string p = h.root().native() + c.path.substr(1);

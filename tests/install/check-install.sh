@@ -15,7 +15,9 @@ for prefix in "$tmp/usr" "$tmp/with space/opt"; do
   [ -x "$bin" ] || fail "no binary at $bin"
   [ -f "$icon" ] || fail "no icon at $icon"
   grep -q '<svg' "$icon" || fail "icon is not SVG"
-  desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
+  # Hints count too: two main categories, for one, put the entry in menus twice.
+  hints="$(desktop-file-validate "$entry")" || fail "desktop-file-validate rejects $entry"
+  [ -z "$hints" ] || fail "desktop-file-validate: $hints"
   case "$bin" in
     *" "*) want="Exec=\"$bin\"" ;;
     *) want="Exec=$bin" ;;
@@ -23,6 +25,6 @@ for prefix in "$tmp/usr" "$tmp/with space/opt"; do
   got="$(grep '^Exec=' "$entry")"
   [ "$got" = "$want" ] || fail "entry has '$got', expected '$want'"
   grep -qx 'Icon=kelvra' "$entry" || fail "entry names no icon kelvra"
-  grep -qx 'Categories=System;Utility;' "$entry" || fail "entry categories"
+  grep -qx 'Categories=System;FileTools;' "$entry" || fail "entry categories"
 done
 echo "install tree: 2 prefixes checked"

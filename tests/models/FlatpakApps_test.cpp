@@ -20,11 +20,13 @@ struct FlatpakApps : ::testing::Test {
 
     void SetUp() override
     {
-        flatpak.setList("org.gnome.Notes\tNotes\t3.38.1\tuser\t12.5 MB\n"
-                        "org.videolan.VLC\tVLC\t3.0.20\tsystem\t80 MB\n");
+        flatpak.setList(QString::fromUtf8("org.gnome.Notes\tNotes\t3.38.1\tuser\t12.5\u00a0MB\n"
+                                          "org.videolan.VLC\tVLC\t3.0.20\tsystem\t80\u00a0MB\n"));
         home.file(".var/app/org.gnome.Notes/data/notes.db", 5000);
         home.file("Library/Caches/org.gnome.Notes/cache", 3000);
         home.file(".var/app/org.videolan.VLC/config/vlcrc", 100);
+        home.file(".config/autostart/org.gnome.Notes.desktop",
+                  std::string("[Desktop Entry]\nType=Application\nExec=flatpak run org.gnome.Notes\nX-Flatpak=org.gnome.Notes\n"));
     }
 
     UninstallerModel::Services services()
@@ -49,8 +51,10 @@ TEST_F(FlatpakApps, UninstallRemovesTheAppByFlatpakAndOnlyTheChosenLeftovers)
     ASSERT_EQ(m.apps().size(), 2u);
     EXPECT_EQ(notes(m).size, 12'500'000);   // flatpak's own figure, not a walk
     QCoro::waitFor(m.select(notes(m)));
-    ASSERT_EQ(m.leftovers().size(), 2u);
-    m.toggle(m.leftovers()[1]);   // keep the cache
+    ASSERT_EQ(m.leftovers().size(), 3u);   // data folder, autostart entry, cache
+    for (const auto& item : m.leftovers())
+        if (item.detail == QString::fromUtf8("Bộ nhớ đệm"))
+            m.toggle(item);   // keep the cache
 
     QCoro::waitFor(m.uninstall());
     EXPECT_TRUE(flatpak.calls().contains("uninstall --noninteractive --user org.gnome.Notes"));
@@ -60,10 +64,11 @@ TEST_F(FlatpakApps, UninstallRemovesTheAppByFlatpakAndOnlyTheChosenLeftovers)
         trashed = trashed || (e.path().filename().native().ends_with("org.gnome.Notes")
                               && std::filesystem::exists(e.path() / "data/notes.db"));
     EXPECT_TRUE(trashed);
+    EXPECT_FALSE(std::filesystem::exists(home / ".config/autostart/org.gnome.Notes.desktop"));
     EXPECT_TRUE(std::filesystem::exists(home / "Library/Caches/org.gnome.Notes/cache"));
     EXPECT_TRUE(std::filesystem::exists(home / ".var/app/org.videolan.VLC/config/vlcrc"));
     ASSERT_TRUE(m.message());
-    EXPECT_TRUE(m.message()->startsWith(QString::fromUtf8("Đã gỡ Notes; 1 mục liên quan đã vào Thùng rác"))) << m.message()->toStdString();
+    EXPECT_TRUE(m.message()->startsWith(QString::fromUtf8("Đã gỡ Notes; 2 mục liên quan đã vào Thùng rác"))) << m.message()->toStdString();
     EXPECT_FALSE(m.busy());
 }
 
@@ -89,10 +94,11 @@ TEST_F(FlatpakApps, UpdatesFromTheRemotes)
         bool centre;
         QStringList expected;   // "name latest source link"
     } cases[] = {
+        // Listed means newer; a version no newer than the installed one is a stale local copy.
         {"org.gnome.Notes\t40.1\tflathub\norg.videolan.VLC\t3.0.20\tflathub\n", true,
-         {"Notes 40.1 flathub appstream:org.gnome.Notes"}},          // VLC's version is not newer
+         {"Notes 40.1 flathub appstream:org.gnome.Notes", "VLC Bản mới hơn flathub appstream:org.videolan.VLC"}},
         {"org.gnome.Notes\t40.1\tflathub\n", false, {"Notes 40.1 flathub -"}},
-        {"org.gnome.Notes\t\tflathub\n", true, {}},                     // no version to compare
+        {"org.gnome.Notes\t\tflathub\n", true, {"Notes Bản mới hơn flathub appstream:org.gnome.Notes"}},   // as remote-ls prints it
         {"malformed", true, {}},
     };
     for (const auto& c : cases) {

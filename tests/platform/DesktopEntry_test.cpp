@@ -92,6 +92,35 @@ TEST(DesktopEntry, RepeatedKeysAndNumericBooleans)
                   c.expected) << c.value;
 }
 
+// The editor and the reader agree on which lines open a group, wherever a byte-order mark
+// stands: the switch written is the switch read, both ways, and the other groups stay.
+TEST(DesktopEntry, EditAndReadAgreeAroundAByteOrderMark)
+{
+    const char* const texts[] = {
+        "\xEF\xBB\xBF[Desktop Entry]\nName=A\nHidden=false\n",                  // opening the file
+        "[Desktop Entry]\nName=A\n[Desktop Action x]\nExec=x\n"
+        "\xEF\xBB\xBF[Desktop Entry]\nHidden=false\n",                             // opening a later line
+        "[Other]\nK=v\n\xEF\xBB\xBF[Desktop Entry]\nHidden=false\n[Desktop Entry]\nName=B\n",
+    };
+    for (const char* text : texts) {
+        const auto before = DesktopEntry::parse(text);
+        ASSERT_TRUE(before) << text;
+        for (const char* value : {"true", "false", "true"}) {
+            const QByteArray edited = DesktopEntry::withKey(text, "Hidden", value);
+            const auto after = DesktopEntry::parse(edited);
+            ASSERT_TRUE(after) << text;
+            EXPECT_EQ(after->value("Hidden"), QString::fromLatin1(value)) << text << " -> " << edited.constData();
+            for (const auto& g : before->groups) {
+                for (const auto& [k, v] : g.keys) {
+                    if (!(g.name == DesktopEntry::mainGroup && k == "Hidden")) {
+                        EXPECT_EQ(after->value(k, g.name), before->value(k, g.name)) << text;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(DesktopEntry, ReadsOnlyRegularFiles)
 {
     test::FakeHome home;

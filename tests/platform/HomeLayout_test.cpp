@@ -136,9 +136,12 @@ TEST(HomeLayout, FreedesktopStyleReadsTheXdgBaseFolders)
     EXPECT_EQ(moved.moreServices,
               (std::vector<std::filesystem::path>{h / "xdg/data/kio/servicemenus", h / "xdg/data/kservices5/ServiceMenus"}));
     EXPECT_EQ(moved.vst3PlugIns, h / ".vst3");
-    // The bundle style has no such places.
+    // The bundle style has no desktop add-on folders, but the maintenance tasks' folders
+    // are this desktop's, at their default places inside the home.
     const auto bundle = HomeLayout::of(h.root(), HomeStyle::bundle);
-    EXPECT_TRUE(bundle.thumbnailFailures.empty());
+    EXPECT_EQ(bundle.thumbnailFailures, h / ".cache/thumbnails/fail");
+    EXPECT_EQ(bundle.userApplications, h / ".local/share/applications");
+    EXPECT_EQ(bundle.userMimeTypes, h / ".local/share/mime");
     EXPECT_TRUE(bundle.moreServices.empty());
 }
 

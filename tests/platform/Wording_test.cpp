@@ -23,6 +23,10 @@ TEST(Wording, SaysTheSameAboutThisPlatform)
          "dữ liệu, hãy mã hoá toàn bộ ổ đĩa."},
         {"macOS không cho thay đổi “com.example.agent”.", "Hệ thống không cho thay đổi “com.example.agent”."},
         {"Xoá hình thu nhỏ bị lỗi trong Finder.", "Xoá hình thu nhỏ bị lỗi trong trình quản lý tệp."},
+        {"Lập lại chỉ mục Spotlight", "Lập lại chỉ mục tìm kiếm"},
+        {"Làm mới Quick Look", "Làm mới hình thu nhỏ"},
+        {"Xây lại cơ sở dữ liệu Launch Services, bỏ mục trùng và ứng dụng đã gỡ.",
+         "Xây lại cơ sở dữ liệu ứng dụng và kiểu tệp, bỏ mục trùng và ứng dụng đã gỡ."},
         // Mid-sentence the system is not capitalised; a new sentence is.
         {"Bật Kelvra trong danh sách, macOS có thể yêu cầu mở lại ứng dụng.",
          "Bật Kelvra trong danh sách, hệ thống có thể yêu cầu mở lại ứng dụng."},

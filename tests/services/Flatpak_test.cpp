@@ -21,9 +21,10 @@ QStringList names(const std::vector<InstalledApp>& apps)
     return out;
 }
 
-const QString kList = QStringLiteral(
-    "org.gnome.Notes\tGhi chú\t3.38.1\tuser\t12.5 MB\n"
-    "org.videolan.VLC\tVLC\t3.0.20\tsystem\t1,2 GB\n"
+// As flatpak prints it: a no-break space between number and unit.
+const QString kList = QString::fromUtf8(
+    "org.gnome.Notes\tGhi chú\t3.38.1\tuser\t12.5\u00a0MB\n"
+    "org.videolan.VLC\tVLC\t3.0.20\tsystem\t1,2\u00a0GB\n"
     "org.evil\tTwo parts\t1\tuser\t1 MB\n"                       // not an identifier
     "org.example.Bad;rm -rf\tBad\t1\tuser\t1 MB\n"               // not an identifier
     "org.example.Custom\tCustom\t1\tmy-installation\t1 MB\n"     // another installation
@@ -61,6 +62,23 @@ TEST(Flatpak, SizesAndRows)
     EXPECT_EQ(Flatpak::parseSize("lots"), 0);
     EXPECT_EQ(Flatpak::parseSize("-5 MB"), 0);
     EXPECT_EQ(Flatpak::parseSize("5 parsecs"), 0);
+
+    // What flatpak 1.14 prints for the same application under each locale.
+    const std::pair<const char*, std::int64_t> real[] = {
+        {"210.9\u00a0kB", 210'900},          // C.UTF-8, en_US.UTF-8
+        {"210,9\u00a0kB", 210'900},          // vi_VN.UTF-8
+        {"210,9\u00a0KB", 210'900},          // de_DE.UTF-8
+        {"210.9?kB", 210'900},                // C: the no-break space cannot be written
+        {"1.5\u202fGB", 1'500'000'000},       // the narrow one some translations use
+        {"3,2\u00a0Mo", 3'200'000},           // fr_FR.UTF-8
+        {"1\u00a0byte", 1},
+    };
+    for (const auto& [text, bytes] : real)
+        EXPECT_EQ(Flatpak::parseSize(QString::fromUtf8(text)), bytes) << text;
+    // Never a negative or undefined size.
+    for (const char* text : {"nan", "nan MB", "NaN\u00a0kB", "inf GB", "-inf", "-0.5 kB", "1e400 MB", "?", ""})
+        EXPECT_EQ(Flatpak::parseSize(QString::fromUtf8(text)), 0) << text;
+    EXPECT_EQ(Flatpak::parseSize(QString(400, u'9') + " GB"), 0);
 
     const auto rows = Flatpak::parseList(kList);
     ASSERT_EQ(rows.size(), 2u);
@@ -107,6 +125,13 @@ TEST(Flatpak, LeftoversByExactIdentifier)
     home.file(".var/app/org.gnome.Notes.Extension/data/x", 100);   // another application's
     home.file(".var/app/org.gnome.Note/data/x", 100);
     home.file("Library/Caches/org.gnome.Notes/c", 100);
+    // As the background portal writes it when the application asks to start at login.
+    home.file(".config/autostart/org.gnome.Notes.desktop",
+              std::string("[Desktop Entry]\nType=Application\nName=org.gnome.Notes\n"
+                          "Exec=flatpak run --command=gnome-notes org.gnome.Notes --gapplication-service\n"
+                          "X-Flatpak=org.gnome.Notes\n"));
+    home.file(".config/autostart/org.gnome.Notes.Extension.desktop", std::string("[Desktop Entry]\n"));
+    home.dir(".config/autostart/org.gnome.Notes.desktop.d");
 
     InstalledApp notes;
     notes.url = home / ".local/share/flatpak/app/org.gnome.Notes";
@@ -114,10 +139,13 @@ TEST(Flatpak, LeftoversByExactIdentifier)
     notes.bundleID = "org.gnome.Notes";
     notes.flatpakInstallation = "user";
     auto found = Leftovers::find(notes, {notes});
-    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[0].paths, std::vector<std::filesystem::path>{home / ".var/app/org.gnome.Notes"});
     EXPECT_EQ(found[0].size, allocatedTree(home / ".var/app/org.gnome.Notes"));
-    EXPECT_EQ(found[1].paths[0], home / "Library/Caches/org.gnome.Notes");
+    EXPECT_EQ(found[1].paths, std::vector<std::filesystem::path>{home / ".config/autostart/org.gnome.Notes.desktop"});
+    EXPECT_EQ(found[1].detail, QString::fromUtf8("Tự khởi chạy"));
+    EXPECT_TRUE(found[1].preselected);
+    EXPECT_EQ(found[2].paths[0], home / "Library/Caches/org.gnome.Notes");
 
     // A bundle with the same identifier has no Flatpak data folder.
     InstalledApp bundle = notes;
@@ -167,6 +195,27 @@ TEST(Flatpak, UninstallAndUpdatesThroughTheProgram)
                                             "remote-ls --updates --app --columns=application,version,origin"}));
 }
 
+// A flatpak that never answers, or never stops answering, ends each call within its bounds.
+TEST(Flatpak, HungProgramEndsWithinTheBounds)
+{
+    FakeHome home;
+    FakeFlatpak flatpak;
+    const Shell::Limits quick{std::chrono::milliseconds(300), 64 * 1024, {}};
+    InstalledApp notes;
+    notes.bundleID = "org.gnome.Notes";
+    notes.flatpakInstallation = "user";
+    for (const auto how : {FakeFlatpak::Misbehaviour::silent, FakeFlatpak::Misbehaviour::endless}) {
+        for (const char* command : {"list", "remote-ls", "uninstall"})
+            flatpak.setMisbehaving(command, how);
+        EXPECT_TRUE(Flatpak::installed(quick).empty());
+        EXPECT_TRUE(Flatpak::updates(quick).empty());
+        const auto removed = Flatpak::uninstall(notes, quick);
+        EXPECT_EQ(removed.status, -1);
+        EXPECT_NE(removed.stoppedBy, Shell::Stop::none);
+        EXPECT_TRUE(removed.output.contains(QString::fromUtf8("nên đã bị dừng"))) << removed.output.toStdString();
+    }
+}
+
 TEST(Flatpak, RunningApplicationIdentifier)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -174,6 +223,8 @@ TEST(Flatpak, RunningApplicationIdentifier)
         {"[Instance]\nname=org.other.App\n[Application]\nname=org.gnome.Notes\n", "org.gnome.Notes"},
         {"[Runtime]\nname=org.gnome.Platform\n", ""},
         {"[Application]\nname=../../etc\n", ""},
+        {"[Application]\nname=org.my-app.x\n", ""},     // what flatpak itself refuses
+        {"[Application]\nname=org.example.my-app\n", "org.example.my-app"},
         {"", ""},
     };
     for (const auto& [info, id] : cases) {

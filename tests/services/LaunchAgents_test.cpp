@@ -1,5 +1,6 @@
 #include "services/LaunchAgents.h"
 
+#include "engine/Shell.h"
 #include "platform/DesktopEntry.h"
 #include "support/FakeHome.h"
 #include "support/ScopedEnv.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -249,4 +251,84 @@ TEST_F(AgentsHome, UsersOwnCopyOfASystemEntryIsKept)
     ASSERT_TRUE(LaunchAgents::set(agents[0], true));
     EXPECT_TRUE(LaunchAgents::list().at(0).enabled);
     EXPECT_EQ(LaunchAgents::list().at(0).url, autostart / "off.desktop");
+}
+
+namespace {
+// The programs a real XDG autostart implementation (dex, where installed) would start in
+// this home, or nullopt without dex.
+std::optional<QString> dexWouldStart(const FakeHome& h)
+{
+    if (::access("/usr/bin/dex", X_OK) != 0)
+        return std::nullopt;
+    kelvra::test::ScopedEnv env;
+    env.set("HOME", h.root().native()).set("XDG_CONFIG_HOME", (h / ".config").native());
+    const auto r = Shell::run("/usr/bin/dex", {"--autostart", "--dry-run"}, {std::chrono::seconds(30), 1 << 20, {}});
+    return r.output;
+}
+} // namespace
+
+// A system entry shipped switched off: every switch takes effect, however often, and the
+// session (dex) starts the program exactly when the switch says it is on.
+TEST_F(AgentsHome, SystemEntryShippedOffSwitchesEveryTime)
+{
+    kelvra::test::ScopedEnv env;
+    env.set("XDG_CONFIG_DIRS", (h / "etc/xdg").native()).set("XDG_CURRENT_DESKTOP", std::nullopt);
+    const std::string text = "[Desktop Entry]\nType=Application\nName=Sync\nExec=/usr/bin/sync-daemon\nHidden=true\n";
+    const auto system = h.file("etc/xdg/autostart/sync.desktop", text);
+    EXPECT_FALSE(LaunchAgents::list().at(0).enabled);
+    for (const bool on : {true, false, true, false, true}) {
+        ASSERT_TRUE(LaunchAgents::set(LaunchAgents::list().at(0), on)) << on;
+        const auto agents = LaunchAgents::list();
+        ASSERT_EQ(agents.size(), 1u);
+        EXPECT_EQ(agents[0].enabled, on);
+        if (const auto started = dexWouldStart(h)) {
+            EXPECT_EQ(started->contains("/usr/bin/sync-daemon"), on) << started->toStdString();
+        }
+    }
+    EXPECT_EQ(readAll(system), text);
+}
+
+// Entries the session leaves out are shown switched off, and switching them on is refused
+// rather than written for nothing.
+TEST_F(AgentsHome, EntriesTheSessionLeavesOutAreShownOff)
+{
+    kelvra::test::ScopedEnv env;
+    env.set("XDG_CONFIG_DIRS", (h / "etc/xdg").native());
+    const auto tool = h.file("bin/tool", std::string("#!/bin/sh\n"));
+    ::chmod(tool.c_str(), 0755);
+    const struct {
+        const char* desktops;   // XDG_CURRENT_DESKTOP
+        std::string keys;
+        bool started;
+    } cases[] = {
+        {"GNOME", "OnlyShowIn=KDE;XFCE;\n", false},
+        {"ubuntu:GNOME", "OnlyShowIn=GNOME;\n", true},
+        {"", "OnlyShowIn=GNOME;\n", false},
+        {"KDE", "NotShowIn=KDE;\n", false},
+        {"GNOME", "NotShowIn=KDE;\n", true},
+        {"ubuntu:GNOME", "OnlyShowIn=ubuntu;NotShowIn=GNOME;\n", true},   // the first named desktop decides
+        {"GNOME", "TryExec=" + (h / "bin/missing").native() + "\n", false},
+        {"GNOME", "TryExec=" + tool.native() + "\n", true},
+        {"GNOME", "TryExec=kelvra-no-such-program\n", false},
+        {"GNOME", "TryExec=sh\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys + " in " + c.desktops);
+        env.set("XDG_CURRENT_DESKTOP", std::string(c.desktops));
+        const auto user = desktop("entry.desktop", "Exec=/usr/bin/entry\n" + c.keys);
+        const auto system = h.file("etc/xdg/autostart/system.desktop", "[Desktop Entry]\nExec=/usr/bin/system\n" + c.keys);
+        const auto agents = LaunchAgents::list();
+        ASSERT_EQ(agents.size(), 2u);
+        for (const auto& a : agents)
+            EXPECT_EQ(a.enabled, c.started) << a.label.toStdString();
+        if (!c.started) {
+            const std::string before = readAll(user);
+            EXPECT_FALSE(LaunchAgents::set(agents[0], true));
+            EXPECT_FALSE(LaunchAgents::set(agents[1], true));
+            EXPECT_EQ(readAll(user), before);
+            EXPECT_FALSE(std::filesystem::exists(autostart / "system.desktop"));
+        }
+        std::filesystem::remove(user);
+        std::filesystem::remove(system);
+    }
 }

@@ -108,6 +108,7 @@ TEST(Maintenance, TasksWithoutCounterpartFailWithoutRunningAnything)
 {
     FakeRunners f;
     f.executables.clear();
+    f.layout = Platform::HomeLayout{};   // a home without the desktop's folders either
     const auto tasks = Maintenance::tasks(f.runners());
     for (const char* id : {"dns", "snapshots", "spotlight", "ls", "ql"}) {
         const auto r = byId(tasks, id).run();
@@ -126,12 +127,15 @@ TEST(Maintenance, TasksWithACounterpartAreAvailable)
 {
     FakeRunners f;
     f.executables = {"/usr/bin/resolvectl", "/usr/bin/updatedb", "/usr/bin/plocate", "/usr/bin/update-desktop-database"};
-    f.layout = Platform::HomeLayout::of("/nonexistent-kelvra-home", Platform::HomeStyle::freedesktop);
-    const auto tasks = Maintenance::tasks(f.runners());
-    EXPECT_TRUE(byId(tasks, "snapshots").unavailable());
-    for (const char* id : {"ram", "dns", "spotlight", "ls", "ql"}) {
-        const auto& t = byId(tasks, id);
-        EXPECT_TRUE(!t.unavailable || !t.unavailable()) << id;
+    // The test home's layout offers what a real home offers.
+    for (auto style : {Platform::HomeStyle::freedesktop, Platform::HomeStyle::bundle}) {
+        f.layout = Platform::HomeLayout::of("/nonexistent-kelvra-home", style);
+        const auto tasks = Maintenance::tasks(f.runners());
+        EXPECT_TRUE(byId(tasks, "snapshots").unavailable());
+        for (const char* id : {"ram", "dns", "spotlight", "ls", "ql"}) {
+            const auto& t = byId(tasks, id);
+            EXPECT_TRUE(!t.unavailable || !t.unavailable()) << id << " " << int(style);
+        }
     }
     EXPECT_TRUE(f.admin.empty());
     EXPECT_TRUE(f.plain.empty());

@@ -13,6 +13,10 @@ FakeFlatpak::FakeFlatpak()
           QStringLiteral("#!/bin/sh\n"
                          "d='%1'\n"
                          "echo \"$*\" >> \"$d/calls\"\n"
+                         "case \"$(cat \"$d/$1.mode\" 2>/dev/null)\" in\n"
+                         "  silent) exec sleep 100000;;\n"
+                         "  endless) exec yes 'org.example.Endless\tEndless\t1.0\tuser\t1.0\302\240MB';;\n"
+                         "esac\n"
                          "case \"$1\" in\n"
                          "  list) cat \"$d/list\" 2>/dev/null; exit $(cat \"$d/list.status\" 2>/dev/null || echo 0);;\n"
                          "  remote-ls) cat \"$d/updates\" 2>/dev/null; exit $(cat \"$d/updates.status\" 2>/dev/null || echo 0);;\n"
@@ -50,6 +54,11 @@ void FakeFlatpak::setUninstall(int status, const QString& output)
 {
     write(QStringLiteral("uninstall"), output);
     write(QStringLiteral("uninstall.status"), QString::number(status));
+}
+
+void FakeFlatpak::setMisbehaving(const QString& command, Misbehaviour how)
+{
+    write(command + QStringLiteral(".mode"), how == Misbehaviour::silent ? QStringLiteral("silent") : QStringLiteral("endless"));
 }
 
 QStringList FakeFlatpak::calls() const

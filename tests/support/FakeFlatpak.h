@@ -22,6 +22,10 @@ public:
     void setUpdates(const QString& rows, int status = 0);
     // The exit status of `uninstall` and what it prints.
     void setUninstall(int status, const QString& output = {});
+    // A command ("list", "remote-ls", "uninstall") that hangs: silent prints nothing and never
+    // ends; endless prints rows for ever.
+    enum class Misbehaviour { silent, endless };
+    void setMisbehaving(const QString& command, Misbehaviour how);
     // Every call so far, each its arguments joined by spaces.
     QStringList calls() const;
 

@@ -1,6 +1,5 @@
 #pragma once
-// Shared test data kept beside the source tree (../shared/fixtures), unpacked into a test's
-// own folder. CI and every engineer's machine have it; a tree without it skips those tests.
+// Recorded test data kept in tests/fixtures/, unpacked into a test's own folder.
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,9 @@
 // Test entry shared by every test program: a QApplication (offscreen unless told otherwise)
 // so models, coroutines and widgets all have their event loop.
 #include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,12 @@ int main(int argc, char** argv)
     // itself unless a test points them into its own temporary folder.
     for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS"})
         qunsetenv(name);
+    // Qt's own files (QStandardPaths' folders, the file dialog's QtProject.conf) and every
+    // user-scope QSettings go to throw-away places, never the real home.
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir settings;
+    for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

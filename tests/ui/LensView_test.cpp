@@ -9,7 +9,7 @@
 #include "support/FakeHome.h"
 #include "ui/design/Buttons.h"
 #include "ui/screens/BubbleChart.h"
-#include "ui/screens/Confirmation.h"
+#include "ui/design/Dialog.h"
 #include "ui/screens/IntroView.h"
 #include "ui/screens/LensList.h"
 #include "ui/screens/OpenPanel.h"
@@ -160,10 +160,19 @@ TEST_F(LensScreen, IntroNamesTheFolderAndTheChooserChangesIt)
 
 TEST_F(LensScreen, MeasuresBrowsesAndCrumbsBack)
 {
-    make();
+    // The first listing waits for the test, so the measuring phase is seen however fast the
+    // walk of this small home ends.
+    auto gate = std::make_shared<Gate>();
+    LensModel::Services s;
+    s.children = [gate](const LensIndex& index, const std::filesystem::path& folder) {
+        gate->wait();
+        return index.children(folder);
+    };
+    make(std::move(s));
     view->intro()->button()->click();
     EXPECT_EQ(model->phase(), Phase::scanning);
     ASSERT_TRUE(view->progress());
+    gate->open();
     ASSERT_TRUE(waitUntil([&] { return model->phase() == Phase::ready; }));
     ASSERT_TRUE(view->map());
     EXPECT_EQ(texts(view->crumbs()), QStringList{QStringLiteral("Thư mục nhà")});
@@ -271,20 +280,20 @@ TEST_F(LensScreen, MenuRevealsThroughThePlatformAndTrashAsksFirst)
 
     // Asking: "Huỷ" is the default and changes nothing.
     actions[1]->trigger();
-    QMessageBox* box = view->confirmation();
+    Dialog* box = view->confirmation();
     ASSERT_TRUE(box);
     EXPECT_EQ(view->pending(), a);
     EXPECT_EQ(box->text(), QStringLiteral("Chuyển “a.bin” vào Thùng rác?"));
     EXPECT_EQ(box->informativeText(), byteSizeText(a.size) + QStringLiteral(". Bạn vẫn lấy lại được từ Thùng rác."));
-    EXPECT_EQ(box->defaultButton(), cancelButton(box));
-    EXPECT_EQ(confirmButton(box)->text(), QStringLiteral("Chuyển vào Thùng rác"));
-    cancelButton(box)->click();
+    EXPECT_EQ(box->defaultButton(), box->cancelButton());
+    EXPECT_EQ(box->confirmButton()->text(), QStringLiteral("Chuyển vào Thùng rác"));
+    box->cancelButton()->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(view->pending(), std::nullopt);
     EXPECT_TRUE(std::filesystem::exists(a.url));
 
     view->confirmTrash(a);
-    confirmButton(view->confirmation())->click();
+    view->confirmation()->confirmButton()->click();
     EXPECT_EQ(view->pending(), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !std::filesystem::exists(a.url) && !model->loading() &&
                                        names(model->nodes()) == std::vector<std::string>{"b.bin", "Deep"}; }));
@@ -304,6 +313,32 @@ TEST_F(LensScreen, MenuRevealsThroughThePlatformAndTrashAsksFirst)
     EXPECT_EQ(view->alert(), nullptr);
 }
 
+// Names are shown as written in the question, never read as markup.
+TEST_F(LensScreen, TrashQuestionShowsMarkupNamesAsWritten)
+{
+    home->file("<b>bold", 4'000);
+    home->file("<img src=x.png>pic", 4'000);
+    make();
+    measure();
+    for (const char* name : {"<b>bold", "<img src=x.png>pic"}) {
+        SCOPED_TRACE(name);
+        const int row = rowOf(name);
+        ASSERT_GE(row, 0);
+        view->confirmTrash(view->list()->rows()[std::size_t(row)]);
+        Dialog* box = view->confirmation();
+        ASSERT_TRUE(box);
+        QCoreApplication::processEvents();
+        QStringList shown;
+        for (QLabel* l : box->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                shown << (l->textFormat() == Qt::PlainText ? l->text() : QStringLiteral("(markup) ") + l->text());
+        EXPECT_TRUE(shown.contains(QStringLiteral("Chuyển “%1” vào Thùng rác?").arg(QString::fromUtf8(name))))
+            << shown.join(u'|').toStdString();
+        box->cancelButton()->click();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(LensScreen, AFailedMoveShowsTheAlertAndListsAgain)
 {
     std::atomic<int> cleans{0};
@@ -319,7 +354,7 @@ TEST_F(LensScreen, AFailedMoveShowsTheAlertAndListsAgain)
     const LensNode note = model->nodes()[size_t(rowOf("note.txt"))];
     QSignalSpy listings(model.get(), &LensModel::nodesChanged);
     view->confirmTrash(note);
-    confirmButton(view->confirmation())->click();
+    view->confirmation()->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return view->alert() != nullptr; }));
     EXPECT_EQ(view->alert()->text(), QStringLiteral("Chưa chuyển được"));
     EXPECT_EQ(view->alert()->informativeText(), QStringLiteral("note.txt: Không đủ quyền"));

@@ -6,6 +6,7 @@
 #include "models/AppState.h"
 #include "models/ByteSize.h"
 #include "support/FakeHome.h"
+#include "ui/design/Theme.h"
 #include "ui/design/Toggle.h"
 #include "ui/menubar/QuickRows.h"
 #include "ui/menubar/StatTile.h"
@@ -119,6 +120,14 @@ TEST_F(Panel, JunkRowScansConfirmsAndCleans)
     ScanConfirmation* dialog = confirmation(s.panel);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Xoá vĩnh viễn"));
+    // The panel hid to ask: the dialog is the main window's dark one, in the screen's middle.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(s.panel.isVisible());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), Theme::darkPalette().color(QPalette::Window));
+    EXPECT_EQ(dialog->confirmButton()->palette().color(QPalette::ButtonText), Theme::hex("#FF6B6B"));
+    const QPoint middle = dialog->screen()->availableGeometry().center();
+    EXPECT_LE((dialog->frameGeometry().center() - middle).manhattanLength(), 4);
     QPointer<ScanConfirmation> watch(dialog);
     dialog->cancelButton()->click();
     ASSERT_TRUE(waitFor([&] { return watch.isNull(); }));

@@ -7,6 +7,7 @@
 #include "ui/design/Toggle.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <optional>
@@ -115,6 +116,29 @@ TEST_F(Onboarding, ButtonsAndStepsThroughEveryPage)
     EXPECT_EQ(finished, std::vector<bool>{true});
     g->middleButton()->click();   // "Để sau"
     EXPECT_EQ(finished, (std::vector<bool>{true, false}));
+}
+
+// What users run: the cross-fade between pages plays out, page after page, to the end.
+TEST_F(Onboarding, StepsThroughEveryPageWithAnimations)
+{
+    Motion::setEnabled(true);
+    auto g = make();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        QWidget* before = g->page();
+        QTest::keyClick(g.get(), Qt::Key_Return);
+        ASSERT_EQ(g->step(), i + 1);
+        QPointer<QWidget> old(before);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !old; }, 3000));   // the faded page is gone
+        EXPECT_FALSE(g->page()->graphicsEffect());
+    }
+    g->backButton()->click();
+    QTest::qWait(350);
+    EXPECT_EQ(g->step(), 3);
+    g->primaryButton()->click();
+    QTest::qWait(350);
+    QTest::keyClick(g.get(), Qt::Key_Return);
+    EXPECT_EQ(finished, std::vector<bool>{true});
 }
 
 TEST_F(Onboarding, SkippingFromAnyEarlyPage)

@@ -3,6 +3,7 @@
 #include "models/ByteSize.h"
 #include "models/OptimizationModel.h"
 #include "ui/design/Buttons.h"
+#include "ui/design/Dialog.h"
 #include "ui/design/RowList.h"
 #include "ui/screens/OptimizationView.h"
 #include "ui/screens/ReportAlert.h"
@@ -81,7 +82,7 @@ void click(RowList* list, const QRect& rect)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-QMessageBox* alertOf(OptimizationView& view)
+Dialog* alertOf(OptimizationView& view)
 {
     return view.alert()->box();
 }
@@ -137,7 +138,7 @@ TEST_F(OptimizationViewTest, SwitchesAnAutostartEntryAndAsksAnApplicationToQuit)
     ASSERT_TRUE(waitUntil([&] { return alertOf(view) != nullptr; }));
     EXPECT_EQ(*apps.quitRequests, std::vector<std::int64_t>{4242});
     EXPECT_EQ(alertOf(view)->windowTitle(), QStringLiteral("Chưa thực hiện được"));
-    EXPECT_EQ(alertOf(view)->text(),
+    EXPECT_EQ(alertOf(view)->message(),
               QStringLiteral("Trình soạn thảo chưa thoát. Có thể ứng dụng đang chờ bạn lưu tài liệu."));
     EXPECT_EQ(alertOf(view)->textFormat(), Qt::PlainText);
     EXPECT_EQ(alertOf(view)->windowModality(), Qt::WindowModal);
@@ -174,7 +175,7 @@ TEST_F(OptimizationViewTest, EmptyListsSayNothingIsThereAndARefusedSwitchNamesTh
     ASSERT_TRUE(waitUntil([&] { return view.agentColumnState() == QStringLiteral("list"); }));
     click(view.agentList(), view.switchRect(0));
     ASSERT_TRUE(waitUntil([&] { return alertOf(view) != nullptr; }));
-    EXPECT_EQ(alertOf(view)->text(), QStringLiteral("Hệ thống không cho thay đổi “com.example.sync”."));
+    EXPECT_EQ(alertOf(view)->message(), QStringLiteral("Hệ thống không cho thay đổi “com.example.sync”."));
     EXPECT_TRUE(model.agents()[0].enabled);   // springs back: the model's state is shown
     QTest::keyClick(alertOf(view), Qt::Key_Escape);
     EXPECT_EQ(model.message(), std::nullopt);
@@ -218,7 +219,7 @@ TEST_F(OptimizationViewTest, AReportOutlivesAScreenThatWentWithItsAlertOpen)
     OptimizationView again(model, Qt::green, [] {});
     again.show();
     ASSERT_NE(again.alert()->box(), nullptr);
-    EXPECT_EQ(again.alert()->box()->text(), QStringLiteral("Khác."));
+    EXPECT_EQ(again.alert()->box()->message(), QStringLiteral("Khác."));
     again.alert()->box()->button(QMessageBox::Ok)->click();
     EXPECT_EQ(model.message(), std::nullopt);
 }

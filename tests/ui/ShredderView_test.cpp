@@ -8,7 +8,7 @@
 #include "models/ModelTestSupport.h"
 #include "support/FakeHome.h"
 #include "ui/design/Buttons.h"
-#include "ui/screens/Confirmation.h"
+#include "ui/design/Dialog.h"
 #include "ui/screens/DoneScreen.h"
 #include "ui/screens/OpenPanel.h"
 #include "ui/screens/ToolHeader.h"
@@ -254,11 +254,11 @@ TEST_F(Shredder, ConfirmationCountsRowsAndCancelIsTheDefault)
     drop({urlOf(a), urlOf(b), urlOf(folder)});
     view->orb()->click();
     ASSERT_TRUE(view->confirming());
-    QMessageBox* box = view->confirmation();
+    Dialog* box = view->confirmation();
     EXPECT_EQ(box->text(), QStringLiteral("Xoá vĩnh viễn 3 mục?"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("Tệp không đi qua Thùng rác và không lấy lại được."));
-    EXPECT_EQ(box->defaultButton(), cancelButton(box));
-    EXPECT_EQ(confirmButton(box)->text(), QStringLiteral("Xoá vĩnh viễn"));
+    EXPECT_EQ(box->defaultButton(), box->cancelButton());
+    EXPECT_EQ(box->confirmButton()->text(), QStringLiteral("Xoá vĩnh viễn"));
     // Return takes the default: nothing is deleted.
     QTest::keyClick(box, Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -283,7 +283,7 @@ TEST_F(Shredder, ShredDeletesForGoodAndReportsARefusedPath)
     EXPECT_GT(view->items()[3].size, 0);   // found and measured by its raw bytes
 
     view->orb()->click();
-    confirmButton(view->confirmation())->click();
+    view->confirmation()->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return view->report().has_value(); }));
     EXPECT_FALSE(view->working());
     EXPECT_FALSE(std::filesystem::exists(a));
@@ -316,7 +316,7 @@ TEST_F(Shredder, EntriesAddedDuringAShredSurviveTheFinish)
     make(held.services());
     drop({urlOf(a)});
     view->orb()->click();
-    confirmButton(view->confirmation())->click();
+    view->confirmation()->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return *held.started == 1; }));
     EXPECT_TRUE(view->working());
     EXPECT_TRUE(view->orb()->busy());
@@ -343,7 +343,7 @@ TEST_F(Shredder, AScreenDestroyedMidWorkLetsTheWorkFinish)
     make(held.services());
     drop({urlOf(a)});
     view->orb()->click();
-    confirmButton(view->confirmation())->click();
+    view->confirmation()->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return *held.started == 1; }));
     view.reset();
     held.gate->open();

@@ -82,6 +82,12 @@ TEST_F(SmartViewTest, FindsJunkAndCleansItFromTheResults)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Dọn"));
     EXPECT_EQ(dialog->text(), ScanConfirmation::titleText(s.app.model(ModuleID::junk)->selectedItems()));
+    // Its own longer message keeps the width of every confirmation, not five short lines.
+    QCoreApplication::processEvents();
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_TRUE(message);
+    EXPECT_GE(message->width(), Dialog::kMessageWidth);
+    EXPECT_LE(message->height(), 4 * message->fontMetrics().lineSpacing());
     QPointer<ScanConfirmation> watch(dialog);
     dialog->cancelButton()->click();
     ASSERT_TRUE(waitFor([&] { return watch.isNull(); }));

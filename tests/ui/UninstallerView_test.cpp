@@ -4,6 +4,7 @@
 #include "models/ByteSize.h"
 #include "models/UninstallerModel.h"
 #include "ui/design/Buttons.h"
+#include "ui/design/Dialog.h"
 #include "ui/design/RowList.h"
 #include "ui/design/Spinner.h"
 #include "ui/screens/ReportAlert.h"
@@ -26,6 +27,9 @@ using namespace kelvra::test;
 namespace fs = std::filesystem;
 
 namespace {
+
+void clickRow(RowList* list, int row);
+QPushButton* buttonTitled(QMessageBox* box, const QString& text);
 
 class UninstallerViewTest : public UiTest {
 protected:
@@ -62,6 +66,36 @@ protected:
         i.mode = RemovalMode::trash;
         i.preselected = true;
         return i;
+    }
+
+    // The confirmation's text and its confirming button's title for app alone with one
+    // leftover; the dialog is then cancelled and nothing must be removed.
+    QStringList confirmationFor(const InstalledApp& app, const ScanItem& item)
+    {
+        auto s = services();
+        s.inventory = [app] { return std::vector<InstalledApp>{app}; };
+        s.leftovers = [item](const InstalledApp&, const std::vector<InstalledApp>&) { return std::vector<ScanItem>{item}; };
+        s.flatpakUninstall = [](const InstalledApp&) { ADD_FAILURE() << "nothing is confirmed"; return Shell::Result{1, {}}; };
+        s.packageUninstall = [](const InstalledApp&) -> std::optional<QString> {
+            ADD_FAILURE() << "nothing is confirmed";
+            return QString();
+        };
+        UninstallerModel model(s);
+        UninstallerView view(model, Qt::magenta);
+        view.resize(1100, 700);
+        view.show();
+        if (!waitUntil([&] { return !model.loading() && model.apps().size() == 1; }))
+            return {QStringLiteral("(not loaded)")};
+        clickRow(view.appList(), 0);
+        if (!waitUntil([&] { return model.leftovers().size() == 1; }))
+            return {QStringLiteral("(no leftovers)")};
+        view.uninstallButton()->click();
+        if (!view.confirmation())
+            return {QStringLiteral("(no confirmation)")};
+        const QStringList said{view.confirmation()->informativeText(), view.confirmation()->confirmButton()->text()};
+        buttonTitled(view.confirmation(), QStringLiteral("Huỷ"))->click();
+        EXPECT_FALSE(model.busy());
+        return said;
     }
 
     UninstallerModel::Services services()
@@ -168,10 +202,8 @@ TEST_F(UninstallerViewTest, SearchSortPickLeftoversAndUninstallIntoTheTrash)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_EQ(box->text(), QStringLiteral("Gỡ Bear Notes?"));
-    EXPECT_TRUE(box->informativeText().startsWith(
-        QStringLiteral("Ứng dụng sẽ được đóng, rồi vào Thùng rác cùng 1 mục liên quan.")));
-    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("• com.example.bearnotes.plist")));
-    EXPECT_FALSE(box->informativeText().contains(QStringLiteral("• com.example.bearnotes\n")));
+    // Only the message: naming every item listed one name twice when a folder had the app's name.
+    EXPECT_EQ(box->informativeText(), QStringLiteral("Ứng dụng sẽ được đóng, rồi vào Thùng rác cùng 1 mục liên quan."));
     EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Huỷ"));
     EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("Huỷ"));
     QTest::keyClick(box, Qt::Key_Escape);   // "Huỷ" changes nothing
@@ -184,11 +216,11 @@ TEST_F(UninstallerViewTest, SearchSortPickLeftoversAndUninstallIntoTheTrash)
     ASSERT_NE(box, nullptr);
     buttonTitled(box, QStringLiteral("Chuyển vào Thùng rác"))->click();
     ASSERT_TRUE(waitUntil([&] { return view.alert()->box() != nullptr && !model.busy(); }));
-    QMessageBox* report = view.alert()->box();
+    Dialog* report = view.alert()->box();
     EXPECT_EQ(report->windowTitle(), QStringLiteral("Gỡ cài đặt"));
     // The size is what the cleaner measured on the disk.
-    EXPECT_TRUE(report->text().startsWith(QStringLiteral("Bear Notes đã vào Thùng rác cùng 1 mục liên quan (")));
-    EXPECT_TRUE(report->text().endsWith(QStringLiteral(").")));
+    EXPECT_TRUE(report->message().startsWith(QStringLiteral("Bear Notes đã vào Thùng rác cùng 1 mục liên quan (")));
+    EXPECT_TRUE(report->message().endsWith(QStringLiteral(").")));
     EXPECT_FALSE(fs::exists(home / "Applications/Bear Notes.app"));
     EXPECT_FALSE(fs::exists(prefs));
     EXPECT_TRUE(fs::exists(cache));   // kept by the user
@@ -241,29 +273,29 @@ TEST_F(UninstallerViewTest, WhatTheDialogNamedIsWhatGoesEvenIfLeftoversArriveLat
     EXPECT_TRUE(fs::exists(cache));
 }
 
+TEST_F(UninstallerViewTest, APackagedApplicationsConfirmationSaysThePackageManagerRemovesIt)
+{
+    InstalledApp vim;
+    vim.url = home.file("usr/share/applications/vim.desktop", "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim\n");
+    vim.name = QStringLiteral("Vim");
+    vim.bundleID = QStringLiteral("vim.desktop");
+    vim.packageId = QStringLiteral("vim;2:9.0.1378-2;amd64;installed:debian");
+    EXPECT_EQ(confirmationFor(vim, leftover(home.file(".config/vim/vimrc", 10), QStringLiteral("vim"), 10)),
+              QStringList({QStringLiteral("Trình quản lý gói của hệ thống sẽ gỡ ứng dụng; chỉ 1 mục liên quan đã chọn "
+                                          "vào Thùng rác."),
+                           QStringLiteral("Gỡ cài đặt")}));
+}
+
 TEST_F(UninstallerViewTest, AFlatpakApplicationsConfirmationSaysOnlyItsLeftoversGoToTheTrash)
 {
-    auto s = services();
     InstalledApp flat;
     flat.url = home.dir("flatpak/app/org.example.Notes");
     flat.name = QStringLiteral("Notes");
     flat.bundleID = QStringLiteral("org.example.Notes");
     flat.flatpakInstallation = QStringLiteral("user");
-    s.inventory = [flat] { return std::vector<InstalledApp>{flat}; };
     const ScanItem data = leftover(home.file(".var/app/org.example.Notes/config/a", 10), QStringLiteral("org.example.Notes"), 10);
-    s.leftovers = [data](const InstalledApp&, const std::vector<InstalledApp>&) { return std::vector<ScanItem>{data}; };
-    s.flatpakUninstall = [](const InstalledApp&) { ADD_FAILURE() << "nothing is confirmed"; return Shell::Result{1, {}}; };
-    UninstallerModel model(s);
-    UninstallerView view(model, Qt::magenta);
-    view.resize(1100, 700);
-    view.show();
-    ASSERT_TRUE(waitUntil([&] { return !model.loading() && model.apps().size() == 1; }));
-    clickRow(view.appList(), 0);
-    ASSERT_TRUE(waitUntil([&] { return model.leftovers().size() == 1; }));
-    view.uninstallButton()->click();
-    ASSERT_NE(view.confirmation(), nullptr);
-    EXPECT_EQ(view.confirmation()->informativeText(),
-              QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; 1 mục liên quan vào Thùng rác.\n\n• org.example.Notes"));
-    buttonTitled(view.confirmation(), QStringLiteral("Huỷ"))->click();
-    EXPECT_FALSE(model.busy());
+    // Flatpak removes the application itself: the button does not promise the Trash.
+    EXPECT_EQ(confirmationFor(flat, data),
+              QStringList({QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; 1 mục liên quan vào Thùng rác."),
+                           QStringLiteral("Gỡ cài đặt")}));
 }

@@ -116,6 +116,9 @@ TEST_F(UpdaterViewTest, IntroThenProgressThenTheUpdatesFoundWithTheirButtons)
     auto* intro = static_cast<IntroView*>(view.intro());
     ASSERT_EQ(intro->features().size(), 1u);
     EXPECT_EQ(intro->features()[0].title, QStringLiteral("Cần kết nối mạng"));
+    // What is really asked here: no application store is.
+    EXPECT_FALSE(intro->features()[0].detail.contains(QStringLiteral("App Store")));
+    EXPECT_TRUE(intro->features()[0].detail.contains(QStringLiteral("Flatpak")));
     intro->button()->click();
     EXPECT_EQ(view.state(), QStringLiteral("progress"));
     ASSERT_TRUE(waitUntil([&] { return model.total() == 3; }));
@@ -139,6 +142,12 @@ TEST_F(UpdaterViewTest, IntroThenProgressThenTheUpdatesFoundWithTheirButtons)
     AppUpdate flatpak = foo;
     flatpak.link = QUrl(QStringLiteral("appstream:org.gnome.Notes"));
     EXPECT_EQ(UpdaterView::openTitle(flatpak), QStringLiteral("Mở trung tâm phần mềm"));
+    // A package without a software centre to open is the package manager's to update.
+    AppUpdate packaged = bar;
+    packaged.app.packageId = QStringLiteral("vim;2;amd64;debian");
+    EXPECT_EQ(UpdaterView::openTitle(packaged), QStringLiteral("Cập nhật bằng trình quản lý gói"));
+    packaged.link = QUrl(QStringLiteral("appstream:vim.desktop"));
+    EXPECT_EQ(UpdaterView::openTitle(packaged), QStringLiteral("Mở trung tâm phần mềm"));
 
     QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, view.openButtonRect(1).center());
     ASSERT_EQ(opened.size(), 1u);

@@ -6,6 +6,7 @@
 #include "engine/HomeRoots.h"
 #include "engine/scanners/ContentDigest.h"
 #include "engine/scanners/FileKinds.h"
+#include "engine/scanners/ScannerRoutines.h"
 
 
 #include <algorithm>
@@ -165,7 +166,7 @@ ScanOutcome duplicates(ScanContext& context)
     for (std::size_t i : order)
         outcome.categories.push_back(std::move(categories[i]));
     outcome.needsFullDiskAccess = false;
-    return outcome;
+    return withIdentities(std::move(outcome));
 }
 
 } // namespace kelvra::Scanners

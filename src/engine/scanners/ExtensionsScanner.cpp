@@ -65,7 +65,7 @@ ScanOutcome extensions(ScanContext& context)
              .detail = QStringLiteral("Cài cho riêng tài khoản của bạn. Gỡ sẽ chuyển vào Thùng rác."),
              .symbol = QString::fromUtf8(kind.symbol), .items = std::move(items)});
     }
-    return outcome;
+    return withIdentities(std::move(outcome));
 }
 
 } // namespace kelvra::Scanners

@@ -261,7 +261,7 @@ ScanOutcome junk(ScanContext& context)
         if (!c.items.empty())
             outcome.categories.push_back(std::move(c));
     outcome.needsFullDiskAccess = !access;
-    return outcome;
+    return withIdentities(std::move(outcome));
 }
 
 } // namespace kelvra::Scanners

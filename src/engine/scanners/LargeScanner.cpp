@@ -131,7 +131,7 @@ private:
 
 ScanOutcome large(ScanContext& context)
 {
-    return LargeScan(context).run();
+    return withIdentities(LargeScan(context).run());
 }
 
 } // namespace kelvra::Scanners

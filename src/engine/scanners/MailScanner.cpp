@@ -27,7 +27,7 @@ ScanOutcome mail(ScanContext& context)
         outcome.categories.push_back({.id = QStringLiteral("mail"), .title = QStringLiteral("Tệp đính kèm đã mở"),
                                       .detail = QStringLiteral("Bản sao tạo ra khi bạn mở tệp đính kèm trong Mail."),
                                       .symbol = QStringLiteral("paperclip"), .items = std::move(items)});
-    return outcome;
+    return withIdentities(std::move(outcome));
 }
 
 } // namespace kelvra::Scanners

@@ -158,7 +158,7 @@ ScanOutcome privacy(ScanContext& context)
                                       .symbol = QStringLiteral("clock.fill"), .items = {std::move(*found)}});
 
     outcome.needsFullDiskAccess = !access;
-    return outcome;
+    return withIdentities(std::move(outcome));
 }
 
 } // namespace kelvra::Scanners

@@ -28,6 +28,14 @@ std::vector<ScanItem> sized(const std::vector<std::filesystem::path>& urls, Scan
     return items;
 }
 
+ScanOutcome withIdentities(ScanOutcome outcome)
+{
+    for (auto& category : outcome.categories)
+        for (auto& item : category.items)
+            item.recordIdentities();
+    return outcome;
+}
+
 void sortItems(std::vector<ScanItem>& items)
 {
     std::stable_sort(items.begin(), items.end(),

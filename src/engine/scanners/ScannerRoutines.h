@@ -21,6 +21,10 @@ using MakeItem = std::function<ScanItem(const std::filesystem::path&, std::int64
 std::vector<ScanItem> sized(const std::vector<std::filesystem::path>& urls, ScanContext& context,
                             std::int64_t min, const MakeItem& make);
 
+// The outcome with the identity of every item's paths recorded (ScanItem::recordIdentities):
+// the last step of each scanner, so a cleaning removes only what the scan found.
+ScanOutcome withIdentities(ScanOutcome outcome);
+
 // Stable sort, larger size first; nothing else takes part.
 void sortItems(std::vector<ScanItem>& items);
 

@@ -4,11 +4,14 @@
 #include "engine/FS.h"
 #include "engine/HomeRoots.h"
 #include "engine/PropertyList.h"
+#include "engine/scanners/ScannerRoutines.h"
 #include "engine/scanners/ThreatRules.h"
 #include "platform/CodeSignature.h"
 #include "platform/DirectoryNames.h"
+#include "platform/TemporaryFolders.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -65,6 +68,27 @@ QStringList words(const QString& text)
     return out;
 }
 
+// The command text (lower case) fetches code and runs it: a downloader (or a decoder) piped
+// into a shell or an interpreter or handed to eval, or an interpreter given its program on
+// the command line that reaches for the network.
+bool fetchesAndRuns(const QString& command)
+{
+    const bool downloads = command.contains(QLatin1String("curl")) || command.contains(QLatin1String("wget"))
+                        || command.contains(QLatin1String("base64"));
+    if (downloads)
+        for (const char* run : {"| sh", "|sh", "| bash", "|bash", "eval", "| python", "|python", "| perl", "|perl"})
+            if (command.contains(QLatin1String(run)))
+                return true;
+    static const QRegularExpression inlineProgram(
+        QStringLiteral(R"((^|[\s/;|&(])(python[0-9.]*|perl|ruby|node|nodejs|php)(\s+-\S+)*?\s+(-c|-e|-r|--eval)(\s|$))"));
+    if (!inlineProgram.match(command).hasMatch())
+        return false;
+    for (const char* fetch : {"://", "urlopen", "urllib", "requests.", "lwp::", "http::tiny", "net::http", "open-uri", "socket"})
+        if (command.contains(QLatin1String(fetch)))
+            return true;
+    return false;
+}
+
 enum class LaunchKind { propertyList, desktopEntry };
 
 struct LaunchFolder {
@@ -115,17 +139,14 @@ std::optional<Inspection> inspect(const QVariantMap& plist, const QString& label
             return Inspection{QStringLiteral("Trùng tên adware đã biết: ") + word, true};
 
     const QString command = arguments.join(QLatin1Char(' ')).toLower();
-    if (command.contains(QLatin1String("curl")) || command.contains(QLatin1String("base64"))) {
-        for (const char* pipe : {"| sh", "|sh", "| bash", "|bash", "eval"})
-            if (command.contains(QLatin1String(pipe)))
-                return Inspection{QStringLiteral("Tải và chạy mã từ xa khi khởi động"), false};
-    }
+    if (fetchesAndRuns(command))
+        return Inspection{QStringLiteral("Tải và chạy mã từ xa khi khởi động"), false};
 
     if (!program.startsWith(QLatin1Char('/')))
         return std::nullopt;
     const QString lower = program.toLower();
-    for (const char* temp : {"/tmp/", "/private/tmp/", "/var/tmp/", "/users/shared/"})
-        if (lower.startsWith(QLatin1String(temp)))
+    for (const QString& temp : Platform::temporaryFolderPrefixes())
+        if (lower.startsWith(temp))
             return Inspection{QStringLiteral("Chạy từ thư mục tạm: ") + program, false};
 
     const std::filesystem::path path(QFile::encodeName(program).toStdString());
@@ -233,7 +254,7 @@ ScanOutcome threats(ScanContext& context)
                                       .symbol = QStringLiteral("questionmark.circle.fill"),
                                       .items = std::move(found.review)});
     outcome.needsFullDiskAccess = false;
-    return outcome;
+    return withIdentities(std::move(outcome));
 }
 
 } // namespace kelvra::Scanners

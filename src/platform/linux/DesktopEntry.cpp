@@ -72,6 +72,27 @@ std::optional<std::pair<QString, QStringView>> keyLine(QStringView line)
     return std::pair{key, value};
 }
 
+// The file's lines, decoded once and the same way for reading and for editing: one line per
+// '\n' of the bytes (index i is text.split('\n')[i]), without its '\r', as if the whole file
+// were decoded at once: a byte-order mark opening the file is dropped, one anywhere else is
+// kept, so a line starting with it is no group header.
+std::vector<QString> entryLines(const QList<QByteArray>& raw)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    std::vector<QString> out;
+    out.reserve(std::size_t(raw.size()));
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QByteArray& bytes = raw[i];
+        QString line = i > 0 && bytes.startsWith(bom)
+            ? QChar(0xFEFF) + QString::fromUtf8(bytes.mid(bom.size()))
+            : QString::fromUtf8(bytes);   // drops a leading mark
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<QString> DesktopEntry::value(const QString& key, const QString& group) const
@@ -107,11 +128,8 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray& text)
     DesktopEntry entry;
     Group* current = nullptr;
     bool hasMain = false;
-    const QString all = QString::fromUtf8(text);
-    for (QStringView line : QStringView(all).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        line = line.trimmed();
+    for (const QString& decoded : entryLines(text.split('\n'))) {
+        const QStringView line = QStringView(decoded).trimmed();
         if (auto name = headerName(line)) {
             entry.groups.push_back({*name, {}});
             current = &entry.groups.back();
@@ -216,11 +234,9 @@ QByteArray DesktopEntry::withKey(const QByteArray& text, const QString& key, con
     // last one, so leaving an older line behind could keep the old value in force.
     qsizetype groupStart = -1, groupEnd = -1;   // first occurrence; groupEnd: one past its last key line
     bool inGroup = false, inFirst = false, replaced = false;
+    const std::vector<QString> decoded = entryLines(lines);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = QString::fromUtf8(lines[i]);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        const QStringView trimmed = QStringView(line).trimmed();
+        const QStringView trimmed = QStringView(decoded[std::size_t(i)]).trimmed();
         if (auto name = headerName(trimmed)) {
             inGroup = *name == group;
             inFirst = inGroup && groupStart < 0;

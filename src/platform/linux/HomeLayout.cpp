@@ -55,6 +55,12 @@ HomeLayout bundleLayout(const Path& home)
     l.mailDownloads = lib / "Containers/com.apple.mail/Data/Library/Mail Downloads";
     l.trash = home / ".Trash";
 
+    // The maintenance tasks act on this desktop's own folders, so a test home has them
+    // where a real home keeps them (otherwise those tasks call themselves unavailable).
+    l.thumbnailFailures = home / ".cache/thumbnails/fail";
+    l.userApplications = home / ".local/share/applications";
+    l.userMimeTypes = home / ".local/share/mime";
+
     l.chromeProfiles = support / "Google/Chrome";
     l.edgeProfiles = support / "Microsoft Edge";
     l.braveProfiles = support / "BraveSoftware/Brave-Browser";
@@ -228,7 +234,7 @@ std::optional<Path> absoluteFromEnvironment(const char* variable)
 
 XdgBaseDirs XdgBaseDirs::defaults(const Path& home)
 {
-    return {home / ".cache", home / ".config", home / ".local/share"};
+    return {home / ".cache", home / ".config", home / ".local/share", home / ".local/state"};
 }
 
 XdgBaseDirs XdgBaseDirs::of(const Path& home)
@@ -237,6 +243,7 @@ XdgBaseDirs XdgBaseDirs::of(const Path& home)
     d.cache = absoluteFromEnvironment("XDG_CACHE_HOME").value_or(d.cache);
     d.config = absoluteFromEnvironment("XDG_CONFIG_HOME").value_or(d.config);
     d.data = absoluteFromEnvironment("XDG_DATA_HOME").value_or(d.data);
+    d.state = absoluteFromEnvironment("XDG_STATE_HOME").value_or(d.state);
     return d;
 }
 

@@ -26,6 +26,15 @@ std::filesystem::path userHome()
     return "/";
 }
 
+std::string userName()
+{
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name)
+        return pw->pw_name;
+    if (const char* u = std::getenv("USER"))
+        return u;
+    return {};
+}
+
 bool hasFullDiskAccess()
 {
     return true;

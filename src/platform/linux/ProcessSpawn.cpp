@@ -1,11 +1,19 @@
 #include "platform/ProcessSpawn.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <thread>
 
 extern char** environ;
 
@@ -45,7 +53,9 @@ int spawnProcess(pid_t& pid, const std::string& executable, const std::vector<st
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &all);   // SIGPIPE ignored by us is not inherited
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // A session of its own: the group can be signalled as one, and no terminal is there to
+    // prompt on (a password question on the terminal would wait for ever).
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
 
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
@@ -58,6 +68,134 @@ int spawnProcess(pid_t& pid, const std::string& executable, const std::vector<st
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return rc;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Whether pid has ended, without reaping it: a zombie keeps its process group's number
+// taken, so signalling the group can never reach a stranger.
+bool hasEnded(pid_t pid)
+{
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+bool endsWithin(pid_t pid, std::chrono::milliseconds grace)
+{
+    const auto until = Clock::now() + grace;
+    while (!hasEnded(pid)) {
+        if (Clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void reap(pid_t pid, int& status)
+{
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+}
+
+// SIGTERM lets a program tidy up (flatpak drops its locks); SIGKILL follows for one that
+// does not stop, and for anything of the group still left.
+void stopGroup(pid_t pid)
+{
+    ::kill(-pid, SIGTERM);
+    const bool ended = endsWithin(pid, std::chrono::seconds(2));
+    ::kill(-pid, SIGKILL);
+    if (ended || endsWithin(pid, std::chrono::seconds(1))) {
+        int status = 0;
+        reap(pid, status);
+        return;
+    }
+    // Out of reach (it runs as another user now): reaped whenever it ends.
+    std::thread([pid] {
+        int status = 0;
+        reap(pid, status);
+    }).detach();
+}
+
+// Waits for pid to end (without reaping it) until the deadline or a cancellation.
+ChildEnd awaitEnd(pid_t pid, Clock::time_point until, const std::array<int, 2>& cancelFds)
+{
+    const int pidFd = int(::syscall(SYS_pidfd_open, pid, 0));
+    for (;;) {
+        if (hasEnded(pid))
+            break;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) {
+            if (pidFd >= 0)
+                ::close(pidFd);
+            return ChildEnd::deadline;
+        }
+        // Without a pidfd (old kernels) the end is looked for every few milliseconds.
+        pollfd fds[3] = {{cancelFds[0], POLLIN, 0}, {cancelFds[1], POLLIN, 0}, {pidFd, POLLIN, 0}};
+        const int wait = pidFd >= 0 ? int(std::min<long long>(left, INT_MAX)) : int(std::min<long long>(left, 5));
+        const int n = ::poll(fds, 3, wait);   // negative descriptors are left out by poll
+        if (n > 0 && (fds[0].revents || fds[1].revents)) {
+            if (pidFd >= 0)
+                ::close(pidFd);
+            return ChildEnd::cancelled;
+        }
+    }
+    if (pidFd >= 0)
+        ::close(pidFd);
+    return ChildEnd::finished;
+}
+
+} // namespace
+
+ChildRun watchChild(pid_t pid, int readFd, std::chrono::milliseconds deadline, std::size_t cap,
+                    const std::array<int, 2>& cancelFds)
+{
+    ChildRun run;
+    const auto until = Clock::now() + deadline;
+    char buf[65536];
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) {
+            run.end = ChildEnd::deadline;
+            break;
+        }
+        pollfd fds[3] = {{readFd, POLLIN, 0}, {cancelFds[0], POLLIN, 0}, {cancelFds[1], POLLIN, 0}};
+        const int n = ::poll(fds, 3, int(std::min<long long>(left, INT_MAX)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            run.end = ChildEnd::cancelled;   // cannot watch it any more, so it does not go on
+            break;
+        }
+        if (fds[1].revents || fds[2].revents) {
+            run.end = ChildEnd::cancelled;
+            break;
+        }
+        if (!fds[0].revents)
+            continue;
+        // One byte past the cap is enough to know it was passed.
+        const std::size_t room = std::min(sizeof buf, cap - std::min(cap, run.output.size()) + 1);
+        const ssize_t got = ::read(readFd, buf, room);
+        if (got > 0) {
+            run.output.append(buf, std::size_t(got));
+            if (run.output.size() > cap) {
+                run.output.resize(cap);
+                run.end = ChildEnd::outputCap;
+                break;
+            }
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+            break;
+        }
+    }
+    ::close(readFd);
+    // A program may close its output and go on running: the same bounds hold for its end.
+    if (run.end == ChildEnd::finished)
+        run.end = awaitEnd(pid, until, cancelFds);
+    if (run.end == ChildEnd::finished)
+        reap(pid, run.waitStatus);
+    else
+        stopGroup(pid);
+    return run;
 }
 
 } // namespace kelvra::Platform

@@ -1,10 +1,10 @@
 #include "platform/RunningApplications.h"
 
 #include "platform/DesktopApplications.h"
+#include "platform/FlatpakIdentifier.h"
 #include "platform/RegularFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -91,9 +91,7 @@ std::optional<QString> flatpakApplicationId(const QByteArray& info)
         if (!inApplication || !line.startsWith("name="))
             continue;
         const QString id = QString::fromUtf8(line.mid(5).trimmed());
-        // Reverse-DNS with plain characters only; anything else is not trusted as an identifier.
-        static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_-]*){2,}$"));
-        if (id.size() <= 255 && valid.match(id).hasMatch())
+        if (isFlatpakIdentifier(id))
             return id;
         return std::nullopt;
     }

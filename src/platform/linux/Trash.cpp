@@ -1,10 +1,12 @@
 #include "platform/Trash.h"
 
 #include "platform/HomeLayout.h"
+#include "platform/Mounts.h"
 
 #include "platform/Platform.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QDateTime>
 #include <QUuid>
 
@@ -210,6 +212,15 @@ int trashOnOwnFileSystem(int dirFd, const std::string& name, const std::filesyst
     return trashInto(top / (".Trash-" + uid), dirFd, name, rel);
 }
 
+// A real folder of the user's own; `missingIsFine` lets an absent one pass.
+bool ownFolder(const std::filesystem::path& p, bool missingIsFine)
+{
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0)
+        return missingIsFine && errno == ENOENT;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 std::mutex gioMutex;
 std::string gioOverride;
 
@@ -253,6 +264,86 @@ int moveToTrash(int dirFd, const std::string& name, const std::filesystem::path&
     if (deviceOf(userHome()) == dev)
         return EXDEV;
     return trashOnOwnFileSystem(dirFd, name, path, dev);
+}
+
+bool isUsableTrash(const std::filesystem::path& trash)
+{
+    return ownFolder(trash, false) && ownFolder(trash / "files", true) && ownFolder(trash / "info", true);
+}
+
+std::vector<std::filesystem::path> topDirectoryTrashes(const std::filesystem::path& homeTrash)
+{
+    std::vector<std::filesystem::path> out;
+    std::vector<std::pair<dev_t, ino_t>> seen;
+    struct stat st;
+    if (::stat(homeTrash.c_str(), &st) == 0)
+        seen.emplace_back(st.st_dev, st.st_ino);
+    const std::string uid = std::to_string(::geteuid());
+    for (const auto& top : mountPoints()) {
+        std::vector<std::filesystem::path> candidates;
+        const auto shared = top / ".Trash";
+        if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX))
+            candidates.push_back(shared / uid);
+        candidates.push_back(top / (".Trash-" + uid));
+        for (auto& trash : candidates) {
+            if (!isUsableTrash(trash) || ::lstat(trash.c_str(), &st) != 0)
+                continue;
+            // A file system mounted twice (a bind mount) shows the same Trash twice.
+            const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+            if (std::find(seen.begin(), seen.end(), id) != seen.end())
+                continue;
+            seen.push_back(id);
+            out.push_back(std::move(trash));
+        }
+    }
+    return out;
+}
+
+std::int64_t forgetTrashEntry(const std::filesystem::path& trash, const std::string& name)
+{
+    Fd root{::open(trash.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    if (root.fd < 0 || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return 0;
+    std::int64_t freed = 0;
+    Fd info{::openat(root.fd, "info", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    const std::string record = name + ".trashinfo";
+    struct stat st;
+    if (info.fd >= 0 && ::fstatat(info.fd, record.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)
+        && ::unlinkat(info.fd, record.c_str(), 0) == 0 && st.st_nlink == 1)
+        freed = std::int64_t(st.st_blocks) * 512;
+
+    // directorysizes: "<bytes> <mtime> <percent-encoded name>" per folder entry.
+    Fd sizes{::openat(root.fd, "directorysizes", O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+    if (sizes.fd < 0 || ::fstat(sizes.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return freed;
+    QByteArray text;
+    char buf[8192];
+    for (ssize_t n; (n = ::read(sizes.fd, buf, sizeof buf)) > 0;)
+        text.append(buf, n);
+    QByteArray kept;
+    bool dropped = false;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 3 && QByteArray::fromPercentEncoding(fields[2]).toStdString() == name) {
+            dropped = true;
+            continue;
+        }
+        kept += line + '\n';
+    }
+    if (!dropped)
+        return freed;
+    // Written beside it and renamed over it, so a crash leaves the old file or the new one.
+    const std::string temp = "directorysizes." + QUuid::createUuid().toString(QUuid::Id128).toStdString();
+    const int out = ::openat(root.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0)
+        return freed;
+    const bool written = ::write(out, kept.constData(), std::size_t(kept.size())) == kept.size() && ::fsync(out) == 0;
+    ::close(out);
+    if (!written || ::renameat(root.fd, temp.c_str(), root.fd, "directorysizes") != 0)
+        ::unlinkat(root.fd, temp.c_str(), 0);
+    return freed;
 }
 
 std::optional<Command> fileManagerTrashCommand(const std::filesystem::path& path)

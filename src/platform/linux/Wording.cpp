@@ -9,7 +9,11 @@ namespace kelvra::Platform {
 
 namespace {
 // Longer phrases first, so a sentence is replaced whole before its parts.
-constexpr std::array<std::pair<const char16_t*, const char16_t*>, 9> kTable{{
+constexpr std::array<std::pair<const char16_t*, const char16_t*>, 12> kTable{{
+    {u"Xây lại cơ sở dữ liệu Launch Services, bỏ mục trùng và ứng dụng đã gỡ.",
+     u"Xây lại cơ sở dữ liệu ứng dụng và kiểu tệp, bỏ mục trùng và ứng dụng đã gỡ."},
+    {u"Lập lại chỉ mục Spotlight", u"Lập lại chỉ mục tìm kiếm"},
+    {u"Làm mới Quick Look", u"Làm mới hình thu nhỏ"},
     {u"(macOS hoặc quản trị viên đang bảo vệ mục này)", u"(hệ thống hoặc quản trị viên đang bảo vệ mục này)"},
     {u"Xoá hình thu nhỏ bị lỗi trong Finder.", u"Xoá hình thu nhỏ bị lỗi trong trình quản lý tệp."},
     {u"Mục đăng nhập của macOS", u"Mục tự khởi động của hệ thống"},

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 
 namespace kelvra::Motion {
 
@@ -59,9 +60,19 @@ QVariantAnimation* run(QObject* owner, int ms, double delaySeconds, QEasingCurve
     anim->setEndValue(1.0);
     anim->setDuration(std::max(ms, 1));
     anim->setEasingCurve(curve);
-    QObject::connect(anim, &QVariantAnimation::valueChanged, owner,
-                     [map, step](const QVariant& v) { step(map(v.toDouble())); });
-    QObject::connect(anim, &QVariantAnimation::finished, owner, [step] { step(1.0); });
+    // The end is delivered once, by finished(): the animation also reports its last value
+    // through valueChanged(), and a step that tears down at t = 1 must not run twice.
+    auto ended = std::make_shared<bool>(false);
+    QObject::connect(anim, &QVariantAnimation::valueChanged, owner, [anim, map, step, ended](const QVariant& v) {
+        if (!*ended && anim->currentTime() < anim->duration())
+            step(map(v.toDouble()));
+    });
+    QObject::connect(anim, &QVariantAnimation::finished, owner, [step, ended] {
+        if (*ended)
+            return;
+        *ended = true;
+        step(1.0);
+    });
     const int delayMs = int(std::lround(delaySeconds * 1000));
     if (delayMs > 0)
         QTimer::singleShot(delayMs, anim, [anim] { anim->start(QAbstractAnimation::DeleteWhenStopped); });

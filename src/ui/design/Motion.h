@@ -33,7 +33,9 @@ struct Spring {
 
 // Runs `step` with progress values from 0 to 1 (a spring may overshoot) over time on an
 // animation owned by `owner`, after `delaySeconds`. With animations off `step(1)` runs at
-// once and nothing is returned. The returned animation deletes itself when it ends.
+// once and nothing is returned. The returned animation deletes itself when it ends. `step`
+// receives the end value 1 exactly once (at the end) and nothing after it, so it may tear
+// down what it animates then; a stopped animation never reaches it.
 QVariantAnimation* spring(QObject* owner, Spring spring, double delaySeconds,
                           std::function<void(double)> step);
 // The same with a plain easing curve over `seconds`.

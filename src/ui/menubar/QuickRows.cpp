@@ -9,6 +9,7 @@
 #include "ui/design/Icons.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
+#include "ui/design/ToolTip.h"
 #include "ui/screens/DoneScreen.h"
 
 #include <QHBoxLayout>
@@ -266,7 +267,7 @@ void QuickTask::refresh()
     if (task_.unavailable)
         if (const auto reason = task_.unavailable()) {
             run->setEnabled(false);
-            run->setToolTip(*reason);
+            run->setToolTip(ToolTip::plain(*reason));
         }
     run->setAccessibleName(QStringLiteral("Chạy ") + task_.title);
     connect(run, &QPushButton::clicked, this, [this] {

@@ -3,14 +3,20 @@
 #include "engine/FS.h"
 #include "models/ByteSize.h"
 #include "services/Bubbles.h"
+#include "ui/design/AccessibleParts.h"
 #include "ui/design/Theme.h"
+#include "ui/design/ToolTip.h"
 #include "ui/screens/LensList.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRadialGradient>
 #include <QToolTip>
 
@@ -123,6 +129,117 @@ BubbleChart::Label BubbleChart::labelFor(double d)
     return l;
 }
 
+namespace {
+
+// One circle for assistive technology: a button named "name, size" that opens (press) and
+// offers the entry's menu.
+class CircleIface : public PaintedPart, public QAccessibleActionInterface {
+public:
+    CircleIface(BubbleChart* chart, int i) : chart_(chart), i_(i) {}
+
+    bool isValid() const override { return chart_ && i_ < int(chart_->placed().size()); }
+    void invalidate() override { chart_ = nullptr; }
+    QWindow* window() const override { return chart_ ? chart_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return chart_ ? QAccessible::queryAccessibleInterface(chart_) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return BubbleChart::accessibleText(placed().node);
+        if (t == QAccessible::Description)
+            return displayText(placed().node.url);
+        return {};
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const auto& c = placed();
+        const double r = c.diameter / 2;
+        return QRect(chart_->mapToGlobal(QPoint(int(c.centre.x() - r), int(c.centre.y() - r))),
+                     QSize(int(c.diameter), int(c.diameter)));
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st;
+        st.invalid = !isValid();
+        st.focusable = true;
+        st.focused = isValid() && chart_->hasFocus() && chart_->currentCircle() == i_;
+        return st;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        return isValid() ? QStringList{pressAction(), showMenuAction()} : QStringList{};
+    }
+    void doAction(const QString& name) override
+    {
+        if (!isValid())
+            return;
+        if (name == pressAction())
+            chart_->press(i_);   // may lay the chart out anew: nothing of this is used after
+        else if (name == showMenuAction())
+            chart_->requestMenu(i_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    const BubbleChart::Placed& placed() const { return chart_->placed()[size_t(i_)]; }
+
+    QPointer<BubbleChart> chart_;
+    int i_;
+};
+
+QAccessibleInterface* circle(BubbleChart* chart, int i)
+{
+    if (!chart || i < 0 || i >= int(chart->placed().size()))
+        return nullptr;
+    return AccessibleParts::part(chart, {i, 0}, [&] { return new CircleIface(chart, i); });
+}
+
+class ChartIface : public QAccessibleWidget {
+public:
+    explicit ChartIface(BubbleChart* chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+    BubbleChart* chart() const { return static_cast<BubbleChart*>(widget()); }
+    int childCount() const override { return int(chart()->placed().size()); }
+    QAccessibleInterface* child(int i) const override { return circle(chart(), i); }
+    int indexOfChild(const QAccessibleInterface* c) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (circle(chart(), i) == c)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const BubbleChart::Placed* c = chart()->circleAt(chart()->mapFromGlobal(QPoint(x, y)));
+        return c ? circle(chart(), int(c - chart()->placed().data())) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return chart()->hasFocus() ? circle(chart(), chart()->currentCircle()) : nullptr;
+    }
+};
+
+QAccessibleInterface* chartFactory(const QString& key, QObject* object)
+{
+    if (key == QLatin1String(BubbleChart::staticMetaObject.className()))
+        if (auto* chart = qobject_cast<BubbleChart*>(object))
+            return new ChartIface(chart);
+    return nullptr;
+}
+
+} // namespace
+
 QString BubbleChart::accessibleText(const LensNode& node)
 {
     return nameOf(node) + QStringLiteral(", ") + byteSizeText(node.size);
@@ -135,11 +252,19 @@ QString BubbleChart::helpText(const LensNode& node)
 
 BubbleChart::BubbleChart(ModuleID module, QWidget* parent) : QWidget(parent), module_(module)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(&chartFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumSize(120, 120);
 }
+
+BubbleChart::~BubbleChart() { AccessibleParts::forget(this); }
 
 void BubbleChart::setNodes(const std::vector<LensNode>& nodes)
 {
@@ -174,11 +299,15 @@ QString BubbleChart::emptyText() const
 
 void BubbleChart::relayout()
 {
+    const std::optional<std::string> was =
+        current_ >= 0 && current_ < int(placed_.size()) ? std::optional(placed_[size_t(current_)].node.id()) : std::nullopt;
     placed_ = layout(nodes_, QSizeF(size()));
-    QStringList texts;
-    for (const Placed& c : placed_)
-        texts << accessibleText(c.node);
-    setAccessibleDescription(texts.join(QStringLiteral("; ")));
+    AccessibleParts::forget(this);
+    // The keyboard stays on its entry while it is drawn, else goes to the largest.
+    current_ = placed_.empty() ? -1 : 0;
+    for (size_t i = 0; was && i < placed_.size(); ++i)
+        if (placed_[i].node.id() == *was)
+            current_ = int(i);
     bodyValid_ = false;
     update();
     // The pointer may now rest on another circle, or on none.
@@ -289,6 +418,126 @@ void BubbleChart::paintEvent(QPaintEvent*)
         const double d = c.diameter - w;
         p.drawEllipse(QRectF(c.centre.x() - d / 2, c.centre.y() - d / 2, d, d));
     }
+    if (current_ >= 0 && Theme::showsFocusRing(this)) {
+        const Placed& c = placed_[size_t(current_)];
+        const double d = c.diameter + 4;
+        QPainterPath ring;
+        ring.addEllipse(QRectF(c.centre.x() - d / 2, c.centre.y() - d / 2, d, d));
+        Theme::paintFocusRing(p, ring);
+    }
+}
+
+void BubbleChart::press(int i)
+{
+    if (i < 0 || i >= int(placed_.size()))
+        return;
+    const LensNode node = placed_[size_t(i)].node;   // the signal may lead to a new layout
+    emit activated(node);
+}
+
+void BubbleChart::requestMenu(int i)
+{
+    if (i < 0 || i >= int(placed_.size()))
+        return;
+    const LensNode node = placed_[size_t(i)].node;
+    emit menuRequested(node, mapToGlobal(placed_[size_t(i)].centre.toPoint()));
+}
+
+void BubbleChart::setCurrent(int i)
+{
+    if (i < 0 || i >= int(placed_.size()) || i == current_)
+        return;
+    current_ = i;
+    update();
+    if (QAccessible::isActive() && hasFocus())
+        if (QAccessibleInterface* c = circle(this, i)) {
+            QAccessibleEvent focus(c, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+}
+
+int BubbleChart::nearest(QPointF direction) const
+{
+    // The closest circle that lies that way, straying sideways counting double.
+    if (current_ < 0)
+        return -1;
+    const QPointF from = placed_[size_t(current_)].centre;
+    int best = -1;
+    double bestScore = std::numeric_limits<double>::max();
+    for (size_t i = 0; i < placed_.size(); ++i) {
+        const QPointF d = placed_[i].centre - from;
+        const double along = d.x() * direction.x() + d.y() * direction.y();
+        if (int(i) == current_ || along <= 0.5)
+            continue;
+        const double aside = std::abs(d.x() * direction.y() - d.y() * direction.x());
+        const double score = along + 2 * aside;
+        if (score < bestScore) {
+            bestScore = score;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
+void BubbleChart::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    const bool menuKey = key == Qt::Key_Menu || (key == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier);
+    if (!menuKey)
+        menuShown_ = false;
+    if (current_ < 0 || (!menuKey && e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Left:
+        setCurrent(nearest({-1, 0}));
+        return;
+    case Qt::Key_Right:
+        setCurrent(nearest({1, 0}));
+        return;
+    case Qt::Key_Up:
+        setCurrent(nearest({0, -1}));
+        return;
+    case Qt::Key_Down:
+        setCurrent(nearest({0, 1}));
+        return;
+    case Qt::Key_Home:
+        setCurrent(0);
+        return;
+    case Qt::Key_End:
+        setCurrent(int(placed_.size()) - 1);
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!e->isAutoRepeat())
+            press(current_);
+        return;
+    default:
+        break;
+    }
+    if (menuKey) {
+        if (!menuShown_) {
+            menuShown_ = true;
+            requestMenu(current_);
+        }
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void BubbleChart::focusInEvent(QFocusEvent* e)
+{
+    menuShown_ = false;
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void BubbleChart::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 void BubbleChart::pointAt(QPointF point)
@@ -343,6 +592,14 @@ void BubbleChart::mouseReleaseEvent(QMouseEvent* e)
 
 void BubbleChart::contextMenuEvent(QContextMenuEvent* e)
 {
+    // The platform's menu key asks at the pointer: the keyboard's circle answers instead, once.
+    if (e->reason() == QContextMenuEvent::Keyboard) {
+        if (!menuShown_) {
+            menuShown_ = true;
+            requestMenu(current_);
+        }
+        return;
+    }
     if (const Placed* c = circleAt(e->pos())) {
         const LensNode node = c->node;
         emit menuRequested(node, e->globalPos());
@@ -356,7 +613,7 @@ bool BubbleChart::event(QEvent* e)
         if (const Placed* c = circleAt(help->pos())) {
             const double r = c->diameter / 2;
             const QRect area(QPoint(int(c->centre.x() - r), int(c->centre.y() - r)), QSize(int(c->diameter), int(c->diameter)));
-            QToolTip::showText(help->globalPos(), helpText(c->node), this, area);
+            ToolTip::show(help->globalPos(), helpText(c->node), this, area);
         } else {
             QToolTip::hideText();
             e->ignore();

@@ -3,7 +3,9 @@
 // their sizes, packed by Bubbles::packBubbles and scaled to fill the widget. Folders are
 // tinted in the module's accent; big circles carry the entry's icon, name and size. It only
 // draws and reports the pointer: what a click, a hover or a context menu means is the
-// screen's (signals). Main thread.
+// screen's (signals). The keyboard moves between circles with the arrows (to the nearest
+// circle that way), presses one with Return or Space and asks for its menu with the menu
+// key; screen readers see each circle as a button named "name, size". Main thread.
 
 #include "models/ModuleID.h"
 #include "services/LensIndex.h"
@@ -52,6 +54,7 @@ public:
     static QString accessibleText(const LensNode& node);
 
     explicit BubbleChart(ModuleID module, QWidget* parent = nullptr);
+    ~BubbleChart() override;
 
     // Keeps only the entries that can become circles (at most kMaxCircles), so a folder of
     // any size costs the chart the same.
@@ -64,6 +67,12 @@ public:
     const Placed* circleAt(QPointF point) const;
     // The text shown when there is no circle ("Thư mục trống"); empty while circles show.
     QString emptyText() const;
+
+    // The keyboard's circle (a position in placed()), -1 when there is none.
+    int currentCircle() const { return current_; }
+    // What a click on circle `i` does, and what its context menu key does.
+    void press(int i);
+    void requestMenu(int i);
 
 Q_SIGNALS:
     // The pointer entered a circle (its path) or left one (nullopt).
@@ -79,9 +88,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
     bool event(QEvent*) override;
 
 private:
+    void setCurrent(int i);
+    int nearest(QPointF direction) const;
     void relayout();
     void renderBody();
     void pointAt(QPointF point);
@@ -92,6 +106,8 @@ private:
     std::optional<std::string> hovered_;
     std::optional<std::string> pointed_;   // the circle under the pointer, as this widget saw it
     std::optional<std::string> pressed_;
+    int current_ = -1;
+    bool menuShown_ = false;   // a keyboard menu is open: the platform may send its own too
     // Circles and labels without rings, drawn once per layout; a hover repaints only rings.
     QImage body_;
     bool bodyValid_ = false;

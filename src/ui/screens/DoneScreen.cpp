@@ -4,6 +4,7 @@
 #include "ui/design/Buttons.h"
 #include "ui/design/Logo.h"
 #include "ui/design/Theme.h"
+#include "ui/design/ToolTip.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -35,7 +36,7 @@ QScrollArea* failureList(const std::vector<CleanReport::Failure>& failures, QWid
         auto* name = Theme::plainLabel(QFontMetrics(nameFont).elidedText(f.name, Qt::ElideRight, textWidth),
                            nameFont, 1, content);
         name->setObjectName(QStringLiteral("failure-name"));
-        name->setToolTip(f.name);
+        name->setToolTip(ToolTip::plain(f.name));
         entry->addWidget(name);
         auto* reason = Theme::plainLabel(f.reason, Theme::font(12), 0.7, content);
         reason->setObjectName(QStringLiteral("failure-reason"));

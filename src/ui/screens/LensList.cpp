@@ -4,6 +4,7 @@
 #include "models/ByteSize.h"
 #include "ui/design/Icons.h"
 #include "ui/design/Theme.h"
+#include "ui/screens/BubbleChart.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
@@ -18,8 +19,70 @@
 
 namespace kelvra {
 namespace {
+
 constexpr int kPitch = LensList::kRowHeight + LensList::kRowGap;
-}
+
+// A row: icon, name, at least 4 of space, size, chevron; 10 apart, padded 12 left and right,
+// lit while the shared hover names its entry.
+class LensRowDelegate : public RowDelegate {
+public:
+    explicit LensRowDelegate(LensList* list) : RowDelegate(list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const bool last = index.row() == index.model()->rowCount() - 1;
+        return {rowWidth(), LensList::kRowHeight + (last ? 0 : LensList::kRowGap)};
+    }
+
+    // The whole row is the button; its menu is the entry's.
+    std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const override
+    {
+        Spot row{0, QRect(rect.topLeft(), QSize(rect.width(), LensList::kRowHeight)), true, {},
+                 index.data(Qt::AccessibleTextRole).toString()};
+        row.menu = true;
+        return {row};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const LensNode& node = list_->rows()[size_t(index.row())];
+        const QRect r(option.rect.topLeft(), QSize(option.rect.width(), LensList::kRowHeight));
+        const QFont nameFont = Theme::font(13);
+        const QFont sizeFont = Theme::font(12.5);
+        const QFontMetricsF nm(nameFont), sm(sizeFont);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        if (list_->hovered() && *list_->hovered() == node.id())
+            p->fillRect(r, Theme::white(0.14));
+        const QRectF inner = QRectF(r).adjusted(12, 6, -12, -6);
+        const double mid = inner.center().y();
+        LensList::iconFor(node).paint(p, QRect(int(inner.left()), int(mid - 12), 24, 24));
+        const QString sizeText = byteSizeText(node.size);
+        const double sizeW = sm.horizontalAdvance(sizeText);
+        const double chevronW = 10;
+        const QRectF chevron(inner.right() - chevronW, inner.top(), chevronW, inner.height());
+        const QRectF sizeBox(chevron.left() - 10 - sizeW, inner.top(), sizeW, inner.height());
+        const double nameLeft = inner.left() + 24 + 10;
+        const double nameRight = sizeBox.left() - 10 - 4 - 10;   // the flexible space between, at least 4
+        const QString name = nm.elidedText(kelvra::displayText(node.url.filename()), Qt::ElideMiddle,
+                                           std::max(0.0, nameRight - nameLeft));
+        p->setFont(nameFont);
+        p->setPen(Qt::white);
+        p->drawText(QRectF(nameLeft, inner.top(), std::max(0.0, nameRight - nameLeft), inner.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter, name);
+        p->setFont(sizeFont);
+        p->setPen(Theme::white(0.8));
+        p->drawText(sizeBox, Qt::AlignRight | Qt::AlignVCenter, sizeText);
+        if (node.isFolder)
+            Icons::paint(*p, chevron, QStringLiteral("chevron.right"), 10, Theme::white(0.5));
+        p->restore();
+    }
+
+private:
+    LensList* list_;
+};
+
+} // namespace
 
 QIcon LensList::iconFor(const LensNode& node)
 {
@@ -34,26 +97,35 @@ QIcon LensList::iconFor(const LensNode& node)
     return *it;
 }
 
-LensList::LensList(QWidget* parent) : QAbstractScrollArea(parent)
+LensList::LensList(QWidget* parent)
+    : RowList(parent), rows_(new ListAdapter<LensNode>(
+                           [](const LensNode& node, int role) -> QVariant {
+                               if (role == Qt::DisplayRole)
+                                   return displayText(node.url.filename());
+                               if (role == Qt::AccessibleTextRole)
+                                   return BubbleChart::accessibleText(node);
+                               return {};
+                           },
+                           this))
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setAutoFillBackground(false);
-    viewport()->setMouseTracking(true);
-    setAttribute(Qt::WA_TranslucentBackground);
-    viewport()->setAttribute(Qt::WA_TranslucentBackground);
-    verticalScrollBar()->setStyleSheet(Theme::scrollBarStyle());
+    setUniformItemSizes(false);
+    setVerticalPadding(kPadding, kPadding);
     verticalScrollBar()->setSingleStep(kPitch);
+    setModel(rows_);
+    auto* delegate = new LensRowDelegate(this);
+    setItemDelegate(delegate);
+    connect(delegate, &RowDelegate::activated, this, [this](const QModelIndex& index, int) {
+        const LensNode node = rows_->row(index.row());   // the signal may replace the rows
+        emit activated(node);
+    });
 }
+
+const std::vector<LensNode>& LensList::rows() const { return rows_->rows(); }
 
 void LensList::setNodes(const std::vector<LensNode>& nodes)
 {
-    rows_.assign(nodes.begin(), nodes.begin() + std::min(nodes.size(), kMaxRows));
+    rows_->setRows({nodes.begin(), nodes.begin() + std::ptrdiff_t(std::min(nodes.size(), kMaxRows))});
     pointed_ = -1;
-    pressed_ = -1;
-    updateScrollRange();
-    viewport()->update();
     if (underMouse())
         pointAt(viewport()->mapFromGlobal(QCursor::pos()));
 }
@@ -66,82 +138,25 @@ void LensList::setHovered(std::optional<std::string> path)
     viewport()->update();
 }
 
-void LensList::updateScrollRange()
+int LensList::rowAt(QPoint pos) const
 {
-    const int content = rows_.empty() ? 0 : 2 * kPadding + int(rows_.size()) * kPitch - kRowGap;
-    verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid() || !rowRect(index.row()).contains(pos))
+        return -1;
+    return index.row();
 }
 
 QRect LensList::rowRect(int row) const
 {
-    return QRect(0, kPadding + row * kPitch - verticalScrollBar()->value(), viewport()->width(), kRowHeight);
+    const QRect r = RowList::rowRect(row);
+    return r.isNull() ? r : QRect(r.topLeft(), QSize(r.width(), kRowHeight));
 }
 
-int LensList::rowAt(QPoint pos) const
+void LensList::scrollContentsBy(int dx, int dy)
 {
-    const int y = pos.y() + verticalScrollBar()->value() - kPadding;
-    if (y < 0 || pos.x() < 0 || pos.x() >= viewport()->width())
-        return -1;
-    const int row = y / kPitch;
-    if (row >= int(rows_.size()) || y % kPitch >= kRowHeight)
-        return -1;
-    return row;
-}
-
-void LensList::resizeEvent(QResizeEvent* e)
-{
-    QAbstractScrollArea::resizeEvent(e);
-    updateScrollRange();
-}
-
-void LensList::scrollContentsBy(int, int)
-{
-    viewport()->update();
+    RowList::scrollContentsBy(dx, dy);
     if (underMouse())
         pointAt(viewport()->mapFromGlobal(QCursor::pos()));
-}
-
-void LensList::paintEvent(QPaintEvent* e)
-{
-    QPainter p(viewport());
-    p.setRenderHint(QPainter::Antialiasing);
-    const QFont nameFont = Theme::font(13);
-    const QFont sizeFont = Theme::font(12.5);
-    const QFontMetricsF nm(nameFont), sm(sizeFont);
-    const QRect exposed = e->rect();
-    const int first = std::max(0, (exposed.top() + verticalScrollBar()->value() - kPadding) / kPitch);
-    for (int i = first; i < int(rows_.size()); ++i) {
-        const QRect r = rowRect(i);
-        if (r.top() > exposed.bottom())
-            break;
-        const LensNode& node = rows_[size_t(i)];
-        if (hovered_ && *hovered_ == node.id())
-            p.fillRect(r, Theme::white(0.14));
-        // icon, name, at least 4 of space, size, chevron; 10 apart, padded 12 left and right.
-        const QRectF inner = QRectF(r).adjusted(12, 6, -12, -6);
-        const double mid = inner.center().y();
-        iconFor(node).paint(&p, QRect(int(inner.left()), int(mid - 12), 24, 24));
-        const QString sizeText = byteSizeText(node.size);
-        const double sizeW = sm.horizontalAdvance(sizeText);
-        const double chevronW = 10;
-        const double right = inner.right();
-        const QRectF chevron(right - chevronW, inner.top(), chevronW, inner.height());
-        const QRectF sizeBox(chevron.left() - 10 - sizeW, inner.top(), sizeW, inner.height());
-        const double nameLeft = inner.left() + 24 + 10;
-        const double nameRight = sizeBox.left() - 10 - 4 - 10;   // the flexible space between, at least 4
-        const QString name = nm.elidedText(displayText(node.url.filename()), Qt::ElideMiddle,
-                                           std::max(0.0, nameRight - nameLeft));
-        p.setFont(nameFont);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(nameLeft, inner.top(), std::max(0.0, nameRight - nameLeft), inner.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, name);
-        p.setFont(sizeFont);
-        p.setPen(Theme::white(0.8));
-        p.drawText(sizeBox, Qt::AlignRight | Qt::AlignVCenter, sizeText);
-        if (node.isFolder)
-            Icons::paint(p, chevron, QStringLiteral("chevron.right"), 10, Theme::white(0.5));
-    }
 }
 
 void LensList::pointAt(QPoint pos)
@@ -155,11 +170,12 @@ void LensList::pointAt(QPoint pos)
     }
     pointed_ = row;
     if (row >= 0)
-        emit hoverChanged(rows_[size_t(row)].id());
+        emit hoverChanged(rows()[size_t(row)].id());
 }
 
 void LensList::mouseMoveEvent(QMouseEvent* e)
 {
+    RowList::mouseMoveEvent(e);
     pointAt(e->position().toPoint());
 }
 
@@ -167,7 +183,7 @@ bool LensList::viewportEvent(QEvent* e)
 {
     if (e->type() == QEvent::Leave)
         leaveEvent(e);
-    return QAbstractScrollArea::viewportEvent(e);
+    return RowList::viewportEvent(e);
 }
 
 void LensList::leaveEvent(QEvent*)
@@ -178,26 +194,12 @@ void LensList::leaveEvent(QEvent*)
     }
 }
 
-void LensList::mousePressEvent(QMouseEvent* e)
-{
-    pressed_ = e->button() == Qt::LeftButton ? rowAt(e->position().toPoint()) : -1;
-}
-
-void LensList::mouseReleaseEvent(QMouseEvent* e)
-{
-    const int pressed = std::exchange(pressed_, -1);
-    if (e->button() != Qt::LeftButton || pressed < 0 || rowAt(e->position().toPoint()) != pressed)
-        return;
-    const LensNode node = rows_[size_t(pressed)];   // the signal may replace the rows
-    emit activated(node);
-}
-
 void LensList::contextMenuEvent(QContextMenuEvent* e)
 {
     const int row = rowAt(e->pos());   // viewport coordinates: the viewport passes it on
     if (row < 0)
         return;
-    const LensNode node = rows_[size_t(row)];
+    const LensNode node = rows()[size_t(row)];
     emit menuRequested(node, e->globalPos());
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The space lens's list: the first 300 entries of the shown folder, largest first, one row
 // each (icon, name, size, a chevron for folders). Rows are painted, not built as widgets, so
-// only the rows in view cost anything however large the folder. Like the chart it only
-// draws and reports the pointer (signals); the screen decides what happens. Main thread.
+// only the rows in view cost anything however large the folder. Each row is one button for
+// the keyboard and screen readers ("name, size", with a menu). Like the chart it only draws
+// and reports the pointer and the keys (signals); the screen decides what happens. Main thread.
 
 #include "services/LensIndex.h"
+#include "ui/design/ListAdapter.h"
+#include "ui/design/RowList.h"
 
-#include <QAbstractScrollArea>
 #include <QIcon>
 
 #include <optional>
@@ -15,7 +17,7 @@
 
 namespace kelvra {
 
-class LensList : public QAbstractScrollArea {
+class LensList : public RowList {
     Q_OBJECT
 public:
     static constexpr std::size_t kMaxRows = 300;
@@ -31,11 +33,12 @@ public:
 
     // Keeps the first kMaxRows entries.
     void setNodes(const std::vector<LensNode>& nodes);
-    const std::vector<LensNode>& rows() const { return rows_; }
+    const std::vector<LensNode>& rows() const;
     void setHovered(std::optional<std::string> path);
     const std::optional<std::string>& hovered() const { return hovered_; }
 
-    // The row at a point of the viewport, or -1; the rectangle of row i in the viewport.
+    // The row at a point of the viewport, or -1; the rectangle of row i in the viewport
+    // (without the gap below it).
     int rowAt(QPoint viewportPos) const;
     QRect rowRect(int row) const;
 
@@ -45,24 +48,18 @@ Q_SIGNALS:
     void menuRequested(const kelvra::LensNode& node, QPoint globalPos);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent*) override;
 
 private:
-    void updateScrollRange();
     void pointAt(QPoint viewportPos);
 
-    std::vector<LensNode> rows_;
+    ListAdapter<LensNode>* rows_;
     std::optional<std::string> hovered_;
     int pointed_ = -1;   // row under the pointer as this list saw it
-    int pressed_ = -1;
 };
 
 } // namespace kelvra

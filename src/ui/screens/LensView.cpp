@@ -6,11 +6,12 @@
 #include "platform/Desktop.h"
 #include "platform/Wording.h"
 #include "ui/design/Buttons.h"
+#include "ui/design/Dialog.h"
 #include "ui/design/Icons.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
 #include "ui/screens/BubbleChart.h"
-#include "ui/screens/Confirmation.h"
+#include "ui/screens/ReportAlert.h"
 #include "ui/screens/IntroView.h"
 #include "ui/screens/LensList.h"
 #include "ui/screens/OpenPanel.h"
@@ -110,7 +111,7 @@ protected:
 } // namespace
 
 LensView::LensView(LensModel& model, ModuleID module, QWidget* parent)
-    : QWidget(parent), model_(model), module_(module), reveal_(&Platform::revealInFileManager)
+    : QWidget(parent), model_(model), module_(module), reveal_([](const std::filesystem::path& p) { return Platform::revealInFileManager(p); })
 {
     setObjectName(QStringLiteral("screen-") + toString(module));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -129,9 +130,10 @@ LensView::LensView(LensModel& model, ModuleID module, QWidget* parent)
     connect(&model_, &LensModel::trailChanged, this, &LensView::updateCrumbs);
     connect(&model_, &LensModel::nodesChanged, this, &LensView::updateNodes);
     connect(&model_, &LensModel::loadingChanged, this, &LensView::updateLoading);
-    connect(&model_, &LensModel::messageChanged, this, &LensView::showMessage);
+    alert_ = new ReportAlert(this, QStringLiteral("Chưa chuyển được"), [this] { return model_.message(); },
+                             [this] { model_.setMessage(std::nullopt); });
+    connect(&model_, &LensModel::messageChanged, alert_, &ReportAlert::sync);
     showPhase();
-    showMessage();
 }
 
 LensView::~LensView()
@@ -139,12 +141,12 @@ LensView::~LensView()
     // Dialogs are windows of their own; none may act for a screen that is gone.
     delete panel_.data();
     delete confirmation_.data();
-    delete alert_.data();
+    delete alert_->box();
 }
 
 OpenPanel* LensView::openPanel() const { return panel_; }
-QMessageBox* LensView::confirmation() const { return confirmation_; }
-QMessageBox* LensView::alert() const { return alert_; }
+Dialog* LensView::confirmation() const { return confirmation_; }
+Dialog* LensView::alert() const { return alert_->box(); }
 
 QString LensView::rootTitle(const std::filesystem::path& root)
 {
@@ -416,8 +418,8 @@ void LensView::confirmTrash(const LensNode& node)
     const QString message = byteSizeText(node.size) + QStringLiteral(". Bạn vẫn lấy lại được từ Thùng rác.");
     QPointer<LensModel> model(&model_);
     QPointer<LensView> self(this);
-    confirmation_ = askToConfirm(
-        this, title, message, QStringLiteral("Chuyển vào Thùng rác"),
+    confirmation_ = Dialog::ask(
+        this, {title, message, QStringLiteral("Chuyển vào Thùng rác")},
         [model, node] {
             if (model)
                 model->trash(node);   // lists the folder again, also after a failure
@@ -426,29 +428,6 @@ void LensView::confirmTrash(const LensNode& node)
             if (self && self->pending_ == node)
                 self->pending_.reset();
         });
-}
-
-void LensView::showMessage()
-{
-    const auto& message = model_.message();
-    if (!message) {
-        if (alert_)
-            alert_->close();
-        return;
-    }
-    if (!alert_) {
-        alert_ = new QMessageBox(this);
-        alert_->setObjectName(QStringLiteral("alert"));
-        alert_->setAttribute(Qt::WA_DeleteOnClose);
-        alert_->setAttribute(Qt::WA_WindowPropagation);
-        alert_->setIcon(QMessageBox::Warning);
-        alert_->setWindowTitle(QStringLiteral("Chưa chuyển được"));
-        alert_->setText(QStringLiteral("Chưa chuyển được"));
-        alert_->setStandardButtons(QMessageBox::Ok);
-        connect(alert_, &QMessageBox::finished, this, [this] { model_.setMessage(std::nullopt); });
-        alert_->open();
-    }
-    alert_->setInformativeText(*message);
 }
 
 } // namespace kelvra

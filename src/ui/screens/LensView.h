@@ -8,6 +8,7 @@
 
 #include "models/LensModel.h"
 #include "models/ModuleID.h"
+#include "ui/design/Dialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,13 +22,13 @@ class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
-class QMessageBox;
 class QScrollArea;
 class QStackedLayout;
 
 namespace kelvra {
 
 class BubbleChart;
+class ReportAlert;
 class IntroView;
 class LensList;
 class OpenPanel;
@@ -68,8 +69,8 @@ public:
     BubbleChart* chart() const { return chart_; }
     // The open dialogs, while they are shown.
     OpenPanel* openPanel() const;
-    QMessageBox* confirmation() const;
-    QMessageBox* alert() const;
+    Dialog* confirmation() const;
+    Dialog* alert() const;
 
     // The folder chooser; it sets the model's root when the user confirms.
     void pick();
@@ -86,7 +87,6 @@ private:
     void updateCrumbs();
     void updateNodes();
     void updateLoading();
-    void showMessage();
     void openNode(const LensNode& node);
 
     LensModel& model_;
@@ -109,8 +109,8 @@ private:
     LensList* list_ = nullptr;
     BubbleChart* chart_ = nullptr;
     QPointer<OpenPanel> panel_;
-    QPointer<QMessageBox> confirmation_;
-    QPointer<QMessageBox> alert_;
+    QPointer<Dialog> confirmation_;
+    ReportAlert* alert_ = nullptr;
 };
 
 } // namespace kelvra

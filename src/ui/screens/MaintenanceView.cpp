@@ -45,34 +45,24 @@ int textHeight(const QFont& font, int width, const QString& text)
 // ---- rows
 
 MaintenanceRows::MaintenanceRows(MaintenanceModel& model, std::vector<MaintenanceTask> tasks, QObject* parent)
-    : QAbstractListModel(parent), model_(model), tasks_(std::move(tasks))
+    : ListAdapter(
+          [](const MaintenanceRow& r, int role) -> QVariant {
+              if (role == Qt::DisplayRole)
+                  return Platform::platformWording(r.task.title);
+              if (role == Qt::AccessibleTextRole)
+                  return runLabel() + u' ' + Platform::platformWording(r.task.title);
+              return {};
+          },
+          parent),
+      model_(model)
 {
-    for (const auto& t : tasks_)
-        unavailable_.push_back(t.unavailable ? t.unavailable() : std::nullopt);
-    connect(&model_, &MaintenanceModel::statesChanged, this, [this] {
-        if (!tasks_.empty())
-            Q_EMIT dataChanged(index(0), index(int(tasks_.size()) - 1));
-    });
-}
-
-int MaintenanceRows::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(tasks_.size());
-}
-
-QVariant MaintenanceRows::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const MaintenanceTask& t = task(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-        return Platform::platformWording(t.title);
-    case Qt::AccessibleTextRole:
-        return runLabel() + u' ' + Platform::platformWording(t.title);
-    default:
-        return {};
+    std::vector<MaintenanceRow> rows;
+    for (auto& t : tasks) {
+        auto unavailable = t.unavailable ? t.unavailable() : std::nullopt;
+        rows.push_back({std::move(t), std::move(unavailable)});
     }
+    setRows(std::move(rows));
+    repaintOn(&model_, &MaintenanceModel::statesChanged);
 }
 
 // ---- delegate
@@ -183,7 +173,11 @@ public:
     std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const override
     {
         const int row = index.row();
-        return {{0, layout(rect, row).button, !rows().unavailable(row).has_value(), tip(row)}};
+        const auto state = rows().model().state(rows().task(row).id);
+        Spot run{0, layout(rect, row).button, !rows().unavailable(row).has_value(), tip(row)};
+        run.label = index.data(Qt::AccessibleTextRole).toString();
+        run.busy = state && state->kind == MaintenanceModel::State::Kind::running;
+        return {run};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override

@@ -5,7 +5,8 @@
 
 #include "services/Maintenance.h"
 
-#include <QAbstractListModel>
+#include "ui/design/ListAdapter.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -17,25 +18,25 @@ class MaintenanceModel;
 class RowList;
 class ToolHeader;
 
+// A task as a list row, with why it cannot run here (checked once, when the screen is built;
+// nullopt if it can).
+struct MaintenanceRow {
+    MaintenanceTask task;
+    std::optional<QString> unavailable;
+};
+
 // The tasks as list rows, following the model's states. Roles: Qt::DisplayRole the title,
 // Qt::AccessibleTextRole "Chạy <title>".
-class MaintenanceRows : public QAbstractListModel {
-    Q_OBJECT
+class MaintenanceRows : public ListAdapter<MaintenanceRow> {
 public:
     MaintenanceRows(MaintenanceModel& model, std::vector<MaintenanceTask> tasks, QObject* parent);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-    const MaintenanceTask& task(int row) const { return tasks_[size_t(row)]; }
-    // Why the task cannot run here (checked once, when the screen is built); nullopt if it can.
-    const std::optional<QString>& unavailable(int row) const { return unavailable_[size_t(row)]; }
+    const MaintenanceTask& task(int row) const { return this->row(row).task; }
+    const std::optional<QString>& unavailable(int row) const { return this->row(row).unavailable; }
     MaintenanceModel& model() const { return model_; }
 
 private:
     MaintenanceModel& model_;
-    std::vector<MaintenanceTask> tasks_;
-    std::vector<std::optional<QString>> unavailable_;
 };
 
 class MaintenanceView : public QWidget {

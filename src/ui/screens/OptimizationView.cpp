@@ -1,6 +1,8 @@
 #include "ui/screens/OptimizationView.h"
 
+#include "engine/Env.h"
 #include "engine/FS.h"
+#include "engine/HomeRoots.h"
 #include "models/ByteSize.h"
 #include "models/OptimizationModel.h"
 #include "platform/Desktop.h"
@@ -58,48 +60,32 @@ std::filesystem::path iconPath(const std::optional<QString>& path)
 
 // ---- rows
 
-HeavyAppRows::HeavyAppRows(OptimizationModel& model, QObject* parent) : QAbstractListModel(parent), model_(model)
+HeavyAppRows::HeavyAppRows(OptimizationModel& model, QObject* parent)
+    : ListAdapter(
+          [](const HeavyApp& app, int role) -> QVariant {
+              if (role == Qt::DisplayRole)
+                  return app.name;
+              if (role == Qt::AccessibleTextRole)
+                  return quitLabel() + u' ' + app.name;
+              return {};
+          },
+          parent)
 {
-    connect(&model_, &OptimizationModel::appsChanged, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
+    follow(&model, [&model] { return model.apps(); }, &OptimizationModel::appsChanged);
 }
 
-int HeavyAppRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(model_.apps().size()); }
-const HeavyApp& HeavyAppRows::app(int row) const { return model_.apps()[size_t(row)]; }
-
-QVariant HeavyAppRows::data(const QModelIndex& index, int role) const
+LaunchAgentRows::LaunchAgentRows(OptimizationModel& model, QObject* parent)
+    : ListAdapter(
+          [](const LaunchAgent& agent, int role) -> QVariant {
+              if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+                  return agent.label;
+              if (role == Qt::ToolTipRole)
+                  return displayText(agent.url);
+              return {};
+          },
+          parent)
 {
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == Qt::DisplayRole)
-        return app(index.row()).name;
-    if (role == Qt::AccessibleTextRole)
-        return quitLabel() + u' ' + app(index.row()).name;
-    return {};
-}
-
-LaunchAgentRows::LaunchAgentRows(OptimizationModel& model, QObject* parent) : QAbstractListModel(parent), model_(model)
-{
-    connect(&model_, &OptimizationModel::agentsChanged, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
-}
-
-int LaunchAgentRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(model_.agents().size()); }
-const LaunchAgent& LaunchAgentRows::agent(int row) const { return model_.agents()[size_t(row)]; }
-
-QVariant LaunchAgentRows::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == Qt::DisplayRole)
-        return agent(index.row()).label;
-    if (role == Qt::ToolTipRole)
-        return displayText(agent(index.row()).url);
-    return {};
+    follow(&model, [&model] { return model.agents(); }, &OptimizationModel::agentsChanged);
 }
 
 // ---- delegates
@@ -141,7 +127,7 @@ public:
         const Layout l = layout(rect, index.row());
         if (l.quit.isNull())
             return {};
-        return {{0, l.quit, true, {}}};
+        return {{0, l.quit, true, {}, index.data(Qt::AccessibleTextRole).toString()}};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -200,9 +186,11 @@ public:
         return {rowWidth(), std::max(texts, kSwitchH) + 14};
     }
 
-    std::vector<Spot> spots(const QRect& rect, const QModelIndex&) const override
+    std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const override
     {
-        return {{0, layout(rect).toggle, true, {}}};
+        const LaunchAgent& agent = screen_->agents_->agent(index.row());
+        return {{0, layout(rect).toggle, true, {}, agent.label, Kind::toggle,
+                 agent.enabled ? CheckState::on : CheckState::off}};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -245,6 +233,15 @@ struct OptimizationView::Column {
     QStackedWidget* stack;
 };
 
+Platform::AutostartSettings OptimizationView::autostartPlace()
+{
+    if (!Env::isTestMode())
+        return Platform::autostartSettings();
+    Platform::AutostartSettings inHome;
+    inHome.folder = QUrl::fromLocalFile(QFile::decodeName(HomeRoots::current().launchAgents.c_str()));
+    return inHome;
+}
+
 OptimizationView::OptimizationView(OptimizationModel& model, const QColor& accent, std::function<void()> openAutostart,
                                    QWidget* parent)
     : QWidget(parent), model_(model), accent_(accent),
@@ -285,7 +282,7 @@ OptimizationView::OptimizationView(OptimizationModel& model, const QColor& accen
     column->addLayout(columns, 1);
 
     if (!openAutostart)
-        openAutostart = [] { Platform::openAutostartSettings(Platform::autostartSettings()); };
+        openAutostart = [] { Platform::openAutostartSettings(autostartPlace()); };
     connect(autostart_, &QPushButton::clicked, this, [open = std::move(openAutostart)] { open(); });
     // The screen never waits for the model: whatever ends after it has gone only changes the model.
     connect(refresh_, &QPushButton::clicked, this, [this] { auto t = model_.reload(); Q_UNUSED(t); });

@@ -3,10 +3,12 @@
 // button, beside the programs that start in the background, each with a switch. Data and
 // work belong to the OptimizationModel; the screen keeps no state of its own.
 
+#include "platform/Desktop.h"
 #include "services/LaunchAgents.h"
 #include "services/Processes.h"
 
-#include <QAbstractListModel>
+#include "ui/design/ListAdapter.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -23,40 +25,33 @@ class ReportAlert;
 class RowList;
 class ToolHeader;
 
-// The model's applications as list rows (Qt::DisplayRole the name). Kelvra itself is never
-// among them (the process list leaves it out); a row for this process would offer no quit.
-class HeavyAppRows : public QAbstractListModel {
-    Q_OBJECT
+// The model's applications as list rows (Qt::DisplayRole the name, Qt::AccessibleTextRole
+// "Thoát <name>"). Kelvra itself is never among them (the process list leaves it out); a row
+// for this process would offer no quit.
+class HeavyAppRows : public ListAdapter<HeavyApp> {
 public:
     HeavyAppRows(OptimizationModel& model, QObject* parent);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    const HeavyApp& app(int row) const;
-
-private:
-    OptimizationModel& model_;
+    const HeavyApp& app(int row) const { return this->row(row); }
 };
 
 // The model's launch agents as list rows (Qt::DisplayRole the label, Qt::ToolTipRole the
 // full path of the agent's file).
-class LaunchAgentRows : public QAbstractListModel {
-    Q_OBJECT
+class LaunchAgentRows : public ListAdapter<LaunchAgent> {
 public:
     LaunchAgentRows(OptimizationModel& model, QObject* parent);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    const LaunchAgent& agent(int row) const;
-
-private:
-    OptimizationModel& model_;
+    const LaunchAgent& agent(int row) const { return this->row(row); }
 };
 
 class OptimizationView : public QWidget {
     Q_OBJECT
 public:
-    // `openAutostart` opens the desktop's autostart settings (the platform's by default).
+    // `openAutostart` opens the desktop's autostart settings (autostartPlace() by default).
     OptimizationView(OptimizationModel& model, const QColor& accent, std::function<void()> openAutostart = {},
                      QWidget* parent = nullptr);
+
+    // Where the autostart button leads: the desktop's own settings, or in test mode the test
+    // home's autostart folder (the desktop's page would show the real session's entries).
+    static Platform::AutostartSettings autostartPlace();
 
     ToolHeader* header() const { return header_; }
     PillButton* autostartButton() const { return autostart_; }

@@ -6,6 +6,7 @@
 #include "ui/design/Buttons.h"
 #include "ui/design/Logo.h"
 #include "ui/design/Theme.h"
+#include "ui/design/ToolTip.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -116,7 +117,7 @@ void ProgressScreen::elidePath()
     const int room = std::min(kPathWidth, std::max(0, width() - 40));
     const QString text = fm.elidedText(shownPath_, Qt::ElideMiddle, room);
     path_->setText(text);
-    path_->setToolTip(text == shownPath_ ? QString() : shownPath_);
+    path_->setToolTip(text == shownPath_ ? QString() : ToolTip::plain(shownPath_));
 }
 
 void ProgressScreen::flipLogo() { logo_->setTidy(!logo_->tidy()); }

@@ -1,8 +1,8 @@
 #include "ui/screens/ReportAlert.h"
 
 #include "platform/Wording.h"
+#include "ui/design/Dialog.h"
 
-#include <QMessageBox>
 #include <QWidget>
 
 namespace kelvra {
@@ -23,15 +23,10 @@ void ReportAlert::sync()
     }
     const QString text = Platform::platformWording(*message);
     if (box_) {
-        box_->setText(text);
+        box_->setMessage(text);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::NoIcon, title_, text, QMessageBox::Ok, screen_);
-    box->setTextFormat(Qt::PlainText);   // names and reasons come from files and programs
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setEscapeButton(QMessageBox::Ok);
-    box->setDefaultButton(QMessageBox::Ok);
+    auto* box = Dialog::alert(title_, text, screen_);
     box_ = box;
     // finished() comes however the alert goes (button, escape, window close); the model outlives it.
     connect(box, &QDialog::finished, this, [this] {

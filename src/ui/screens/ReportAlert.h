@@ -1,9 +1,10 @@
 #pragma once
 // The report alert of a tool screen: while its model holds a message, a window-modal alert
-// with the screen's fixed title shows it as plain text, with the single dismiss button;
+// with the screen's fixed title shows it (Dialog::alert), with the single dismiss button;
 // dismissing it clears the model's message. Owned by the screen; never blocks.
 
-#include <QMessageBox>
+#include "ui/design/Dialog.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,14 +28,14 @@ public:
     // Shows, updates or closes the alert to match the model.
     void sync();
     // The alert on screen, or null.
-    QMessageBox* box() const { return box_; }
+    Dialog* box() const { return box_; }
 
 private:
     QWidget* screen_;
     QString title_;
     Read read_;
     Clear clear_;
-    QPointer<QMessageBox> box_;
+    QPointer<Dialog> box_;
 };
 
 } // namespace kelvra

@@ -3,9 +3,7 @@
 #include "models/ByteSize.h"
 #include "models/ScanModel.h"
 
-#include <QGridLayout>
 #include <QPointer>
-#include <QPushButton>
 
 #include <algorithm>
 
@@ -41,30 +39,15 @@ QString ScanConfirmation::message(const std::vector<ScanItem>& items)
     return QStringLiteral("%1 mục bị xoá thẳng và không lấy lại được. %2 mục sẽ vào Thùng rác.").arg(n - t).arg(t);
 }
 
-ScanConfirmation::ScanConfirmation(const std::vector<ScanItem>& items, QWidget* parent) : QMessageBox(parent)
+Dialog::Question ScanConfirmation::question(const std::vector<ScanItem>& items)
+{
+    return {titleText(items), message(items), confirmText(items)};
+}
+
+ScanConfirmation::ScanConfirmation(const std::vector<ScanItem>& items, QWidget* parent)
+    : Dialog(question(items), parent)
 {
     setObjectName(QStringLiteral("scan-confirmation"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
-    setIcon(permanent(items) ? QMessageBox::Warning : QMessageBox::Question);
-    setWindowTitle(QStringLiteral("Kelvra"));
-    setTextFormat(Qt::PlainText);
-    setText(titleText(items));
-    setInformativeText(message(items));
-    confirm_ = addButton(confirmText(items), QMessageBox::DestructiveRole);
-    confirm_->setObjectName(QStringLiteral("confirm"));
-    cancel_ = addButton(QStringLiteral("Huỷ"), QMessageBox::RejectRole);
-    cancel_->setObjectName(QStringLiteral("cancel"));
-    setDefaultButton(static_cast<QPushButton*>(cancel_));
-    // The message box sizes itself to its shortest line; a sentence reads better on one or two.
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-        grid->addItem(new QSpacerItem(380, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                      grid->columnCount());
-    setEscapeButton(cancel_);
-    connect(this, &QMessageBox::buttonClicked, this, [this](QAbstractButton* b) {
-        if (b == confirm_)
-            Q_EMIT confirmed();
-    });
 }
 
 ScanConfirmation* ScanConfirmation::ask(ScanModel& model, QWidget* parent, std::function<void()> beforeClean)

@@ -5,8 +5,7 @@
 // open() (no nested event loop); it deletes itself when closed.
 
 #include "engine/ScanItem.h"
-
-#include <QMessageBox>
+#include "ui/design/Dialog.h"
 
 #include <functional>
 #include <vector>
@@ -15,7 +14,7 @@ namespace kelvra {
 
 class ScanModel;
 
-class ScanConfirmation : public QMessageBox {
+class ScanConfirmation : public Dialog {
     Q_OBJECT
 public:
     // "Dọn <n> mục, <size>?"
@@ -24,13 +23,11 @@ public:
     static bool permanent(const std::vector<ScanItem>& items);
     static QString confirmText(const std::vector<ScanItem>& items);
     static QString message(const std::vector<ScanItem>& items);
+    static Question question(const std::vector<ScanItem>& items);
 
     // The dialog for `items`, not yet shown: call open(). confirmed() is emitted when the
     // destructive button is pressed; nothing happens on "Huỷ", Escape or closing.
     ScanConfirmation(const std::vector<ScanItem>& items, QWidget* parent);
-
-    QAbstractButton* confirmButton() const { return confirm_; }
-    QAbstractButton* cancelButton() const { return cancel_; }
 
     // Opens the dialog for the model's current selection. On confirmation it runs
     // `beforeClean` (if any) and starts model.clean(), but only when the model still shows
@@ -38,13 +35,6 @@ public:
     // rescan, reset or clean from elsewhere meanwhile) it closes without cleaning. The
     // returned dialog belongs to `parent` and deletes itself when closed.
     static ScanConfirmation* ask(ScanModel& model, QWidget* parent, std::function<void()> beforeClean = {});
-
-Q_SIGNALS:
-    void confirmed();
-
-private:
-    QAbstractButton* confirm_;
-    QAbstractButton* cancel_;
 };
 
 } // namespace kelvra

@@ -11,6 +11,7 @@
 #include "ui/design/Formats.h"
 #include "ui/design/Icons.h"
 #include "ui/design/Theme.h"
+#include "ui/design/ToolTip.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +33,9 @@ constexpr int kSizeWidth = 78;
 
 ItemPanel::RevealFn& revealAction()
 {
-    static ItemPanel::RevealFn reveal = &Platform::revealInFileManager;
+    static ItemPanel::RevealFn reveal = [](const std::vector<std::filesystem::path>& paths) {
+        return Platform::revealInFileManager(paths);
+    };
     return reveal;
 }
 
@@ -51,9 +54,17 @@ void drawText(QPainter& p, const QRectF& r, const QString& text, const QFont& fo
 
 // Category rows: check box, accent symbol, title and "<n> mục · <size>", on a highlight
 // card when the row is the focused one.
-class CategoryDelegate : public QStyledItemDelegate {
+class CategoryDelegate : public RowDelegate {
 public:
-    CategoryDelegate(const CategoryList* list, QColor accent) : QStyledItemDelegate(nullptr), list_(list), accent_(std::move(accent)) {}
+    CategoryDelegate(CategoryList* list, QColor accent) : RowDelegate(list), list_(list), accent_(std::move(accent)) {}
+
+    static QRect checkBoxIn(const QRect& row) { return {row.left() + 8, row.top() + 8 + (kCategoryRow - 16) / 2 - 12, 25, 25}; }
+
+    std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const override
+    {
+        return {{0, checkBoxIn(rect), true, {}, index.data(Qt::AccessibleTextRole).toString(), Kind::checkBox,
+                 CheckState(index.data(CheckRole).toInt())}};
+    }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -90,9 +101,16 @@ private:
 };
 
 // Item rows: check box, file icon, name over detail, date and a right-aligned size.
-class ItemDelegate : public QStyledItemDelegate {
+class ItemDelegate : public RowDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RowDelegate::RowDelegate;
+
+    // A click anywhere on the row toggles the item.
+    std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const override
+    {
+        return {{0, rect, true, {}, index.data(Qt::AccessibleTextRole).toString(), Kind::checkBox,
+                 CheckState(index.data(CheckRole).toInt())}};
+    }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, kItemRow}; }
 
@@ -137,22 +155,11 @@ public:
     }
 };
 
-void styleList(QListView* view)
+// Thousands of items cost only the rows in view: every row has the same height.
+void styleList(RowList* view)
 {
-    view->setFrameShape(QFrame::NoFrame);
-    view->setAttribute(Qt::WA_TranslucentBackground);
-    view->viewport()->setAutoFillBackground(false);
-    view->setAutoFillBackground(false);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setUniformItemSizes(true);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->verticalScrollBar()->setSingleStep(24);
-    view->verticalScrollBar()->setStyleSheet(Theme::scrollBarStyle());
-    view->setMouseTracking(true);
-    view->viewport()->setAttribute(Qt::WA_Hover);
-    view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 }
 
 } // namespace
@@ -160,78 +167,84 @@ void styleList(QListView* view)
 // ---- Adapters
 
 ScanCategoryListModel::ScanCategoryListModel(ScanModel& model, QObject* parent)
-    : QAbstractListModel(parent), model_(&model)
+    : ListAdapter(
+          [m = QPointer<ScanModel>(&model)](const ScanCategory& c, int role) -> QVariant {
+              switch (role) {
+              case Qt::DisplayRole:
+              case Qt::ToolTipRole:
+                  return c.title;
+              case IdRole:
+                  return c.id;
+              case DetailRole: {
+                  std::int64_t total = 0;
+                  for (const auto& i : c.items)
+                      total += i.size;
+                  return QStringLiteral("%1 mục · %2").arg(c.items.size()).arg(byteSizeText(total));
+              }
+              case SymbolRole:
+                  return c.symbol;
+              case CheckRole:
+                  return int(m ? m->state(c) : CheckState::off);
+              case Qt::AccessibleTextRole:
+                  return QStringLiteral("Chọn ") + c.title;
+              case Qt::AccessibleDescriptionRole:
+                  return CheckBox::valueText(m ? m->state(c) : CheckState::off);
+              default:
+                  return {};
+              }
+          },
+          parent),
+      model_(&model)
 {
-    connect(&model, &ScanModel::categoriesChanged, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
-    connect(&model, &ScanModel::selectedChanged, this, [this] {
-        if (rowCount() > 0)
-            Q_EMIT dataChanged(index(0), index(rowCount() - 1), {CheckRole});
-    });
-}
-
-int ScanCategoryListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || !model_ ? 0 : int(model_->categories().size());
-}
-
-QVariant ScanCategoryListModel::data(const QModelIndex& index, int role) const
-{
-    if (!model_ || !index.isValid() || index.row() >= rowCount())
-        return {};
-    const ScanCategory& c = model_->categories()[size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return c.title;
-    case IdRole:
-        return c.id;
-    case DetailRole: {
-        std::int64_t total = 0;
-        for (const auto& i : c.items)
-            total += i.size;
-        return QStringLiteral("%1 mục · %2").arg(c.items.size()).arg(byteSizeText(total));
-    }
-    case SymbolRole:
-        return c.symbol;
-    case CheckRole:
-        return int(model_->state(c));
-    case Qt::AccessibleTextRole:
-        return QStringLiteral("Chọn ") + c.title;
-    case Qt::AccessibleDescriptionRole:
-        return CheckBox::valueText(model_->state(c));
-    default:
-        return {};
-    }
+    follow(&model, [&model] { return model.categories(); }, &ScanModel::categoriesChanged);
+    repaintOn(&model, &ScanModel::selectedChanged);
 }
 
 void ScanCategoryListModel::toggle(int row)
 {
     if (model_ && row >= 0 && row < rowCount())
-        model_->toggle(model_->categories()[size_t(row)]);
+        model_->toggle(this->row(row));
 }
 
 int ScanCategoryListModel::rowOf(const QString& id) const
 {
-    if (!model_)
-        return -1;
-    const auto& all = model_->categories();
+    const auto& all = rows();
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i].id == id)
             return int(i);
     return -1;
 }
 
-ScanItemListModel::ScanItemListModel(ScanModel& model, QObject* parent) : QAbstractListModel(parent), model_(&model)
+ScanItemListModel::ScanItemListModel(ScanModel& model, QObject* parent)
+    : ListAdapter(
+          [m = QPointer<ScanModel>(&model)](const ScanItem& i, int role) -> QVariant {
+              switch (role) {
+              case Qt::DisplayRole:
+                  return i.name;
+              case Qt::ToolTipRole:
+                  return itemTip(i);
+              case IdRole:
+                  return i.id();
+              case DetailRole:
+                  return i.detail;
+              case SizeTextRole:
+                  return byteSizeText(i.size);
+              case DateTextRole:
+                  return i.date ? shortDate(*i.date) : QString();
+              case CheckRole:
+                  return int(m && m->selected().contains(i.id()) ? CheckState::on : CheckState::off);
+              case Qt::AccessibleTextRole:
+                  return QStringLiteral("Chọn ") + i.name;
+              default:
+                  return {};
+              }
+          },
+          parent),
+      model_(&model)
 {
     connect(&model, &ScanModel::categoriesChanged, this, &ScanItemListModel::rebuild);
     connect(&model, &ScanModel::sortChanged, this, &ScanItemListModel::rebuild);
-    connect(&model, &ScanModel::selectedChanged, this, [this] {
-        if (!items_.empty())
-            Q_EMIT dataChanged(index(0), index(rowCount() - 1), {CheckRole});
-    });
+    repaintOn(&model, &ScanModel::selectedChanged);
 }
 
 const ScanCategory* ScanItemListModel::current() const
@@ -246,7 +259,7 @@ const ScanCategory* ScanItemListModel::current() const
 
 void ScanItemListModel::setCategory(const QString& id)
 {
-    if (id == category_ && !items_.empty())
+    if (id == category_ && rowCount() > 0)
         return;
     category_ = id;
     rebuild();
@@ -254,39 +267,8 @@ void ScanItemListModel::setCategory(const QString& id)
 
 void ScanItemListModel::rebuild()
 {
-    beginResetModel();
     const ScanCategory* c = current();
-    items_ = c ? model_->sorted(c->items) : std::vector<ScanItem>{};
-    endResetModel();
-}
-
-int ScanItemListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(items_.size()); }
-
-QVariant ScanItemListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const ScanItem& i = items_[size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-        return i.name;
-    case Qt::ToolTipRole:
-        return itemTip(i);
-    case IdRole:
-        return i.id();
-    case DetailRole:
-        return i.detail;
-    case SizeTextRole:
-        return byteSizeText(i.size);
-    case DateTextRole:
-        return i.date ? shortDate(*i.date) : QString();
-    case CheckRole:
-        return int(model_ && model_->selected().contains(i.id()) ? CheckState::on : CheckState::off);
-    case Qt::AccessibleTextRole:
-        return QStringLiteral("Chọn ") + i.name;
-    default:
-        return {};
-    }
+    setRows(c ? model_->sorted(c->items) : std::vector<ScanItem>{});
 }
 
 void ScanItemListModel::toggle(int row)
@@ -294,20 +276,21 @@ void ScanItemListModel::toggle(int row)
     const ScanCategory* c = current();
     if (!c || row < 0 || row >= rowCount())
         return;
-    model_->toggle(items_[size_t(row)], *c);
+    model_->toggle(this->row(row), *c);
 }
 
 // ---- Category list
 
 CategoryList::CategoryList(ScanModel& model, QWidget* parent)
-    : QListView(parent), model_(new ScanCategoryListModel(model, this))
+    : RowList(parent), model_(new ScanCategoryListModel(model, this))
 {
     setObjectName(QStringLiteral("categories"));
     styleList(this);
     setModel(model_);
-    setItemDelegate(new CategoryDelegate(this, accent(model.module())));
+    auto* delegate = new CategoryDelegate(this, accent(model.module()));
+    setItemDelegate(delegate);
+    connect(delegate, &RowDelegate::activated, this, [this](const QModelIndex& index, int) { model_->toggle(index.row()); });
     setFixedWidth(kCategoryWidth);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 void CategoryList::setCurrent(const QString& id)
@@ -323,32 +306,26 @@ void CategoryList::setCurrent(const QString& id)
 
 QRect CategoryList::checkRect(int row) const
 {
-    const QRect r = visualRect(model_->index(row));
-    return {r.left() + 8, r.top() + 8 + (kCategoryRow - 16) / 2 - 12, 25, 25};
+    return CategoryDelegate::checkBoxIn(visualRect(model_->index(row)));
 }
 
 void CategoryList::mouseReleaseEvent(QMouseEvent* e)
 {
     const QModelIndex index = indexAt(e->position().toPoint());
-    if (e->button() == Qt::LeftButton && index.isValid()) {
-        if (checkRect(index.row()).contains(e->position().toPoint()))
-            model_->toggle(index.row());
-        else
-            Q_EMIT focusChosen(index.data(IdRole).toString());
-        e->accept();
-        return;
-    }
-    QListView::mouseReleaseEvent(e);
+    const bool chosen = e->button() == Qt::LeftButton && index.isValid()
+                        && !checkRect(index.row()).contains(e->position().toPoint());
+    const QString id = chosen ? index.data(IdRole).toString() : QString();
+    RowList::mouseReleaseEvent(e);   // the check box toggles through the delegate
+    if (chosen)
+        Q_EMIT focusChosen(id);
 }
 
 void CategoryList::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Space && currentIndex().isValid()) {
-        model_->toggle(currentIndex().row());
-        return;
-    }
-    QListView::keyPressEvent(e);
-    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && currentIndex().isValid())
+    const QModelIndex before = currentIndex();
+    RowList::keyPressEvent(e);
+    // The keyboard's row is the category the panel shows.
+    if (currentIndex().isValid() && currentIndex() != before)
         Q_EMIT focusChosen(currentIndex().data(IdRole).toString());
 }
 
@@ -356,7 +333,9 @@ void CategoryList::keyPressEvent(QKeyEvent* e)
 
 void ItemPanel::setRevealAction(RevealFn reveal)
 {
-    revealAction() = reveal ? std::move(reveal) : RevealFn(&Platform::revealInFileManager);
+    revealAction() = reveal ? std::move(reveal) : [](const std::vector<std::filesystem::path>& paths) {
+        return Platform::revealInFileManager(paths);
+    };
 }
 
 QString ItemPanel::revealText() { return Platform::platformWording(QStringLiteral("Hiện trong Finder")); }
@@ -391,43 +370,11 @@ private:
         const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()));
         if (shown != text())
             setText(shown);
-        setToolTip(shown == full_ ? QString() : full_);
+        setToolTip(shown == full_ ? QString() : ToolTip::plain(full_));
     }
     QString full_;
 };
 
-// Toggles the row under a click; Space toggles the current row.
-class ItemView : public QListView {
-public:
-    ItemView(ScanItemListModel* model, QWidget* parent) : QListView(parent), model_(model)
-    {
-        setViewportMargins(0, 6, 0, 6);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        const QModelIndex index = indexAt(e->position().toPoint());
-        if (e->button() == Qt::LeftButton && index.isValid()) {
-            setCurrentIndex(index);
-            model_->toggle(index.row());
-            e->accept();
-            return;
-        }
-        QListView::mouseReleaseEvent(e);
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if (e->key() == Qt::Key_Space && currentIndex().isValid()) {
-            model_->toggle(currentIndex().row());
-            return;
-        }
-        QListView::keyPressEvent(e);
-    }
-
-private:
-    ScanItemListModel* model_;
-};
 } // namespace
 
 ItemPanel::ItemPanel(ScanModel& model, QWidget* parent)
@@ -459,13 +406,15 @@ ItemPanel::ItemPanel(ScanModel& model, QWidget* parent)
     divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.15); border: none;"));
     column->addWidget(divider);
 
-    view_ = new ItemView(model_, this);
+    view_ = new RowList(this);
+    view_->setVerticalPadding(6, 6);
     view_->setObjectName(QStringLiteral("item-list"));
     styleList(view_);
     view_->setModel(model_);
-    view_->setItemDelegate(new ItemDelegate(view_));
+    auto* delegate = new ItemDelegate(view_);
+    view_->setItemDelegate(delegate);
+    connect(delegate, &RowDelegate::activated, this, [this](const QModelIndex& index, int) { model_->toggle(index.row()); });
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
-    view_->setFocusPolicy(Qt::StrongFocus);
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex index = view_->indexAt(pos);
         if (!index.isValid())
@@ -500,9 +449,8 @@ void ItemPanel::reveal(int row) const
     if (row < 0 || row >= model_->rowCount())
         return;
     const ScanItem& item = model_->item(row);
-    // The file manager shows one selected entry per call: the item's first location.
     if (!item.paths.empty())
-        revealAction()(item.paths.front());
+        revealAction()(item.paths);   // every location, selected in one file manager call
 }
 
 } // namespace kelvra

@@ -6,12 +6,13 @@
 // visible rows. Every change of the selection is a model operation (keep-one rules live
 // there); the lists show and forward. Main thread only.
 
+#include "engine/ScanCategory.h"
 #include "engine/ScanItem.h"
 #include "models/CheckState.h"
 #include "ui/design/Buttons.h"
+#include "ui/design/ListAdapter.h"
+#include "ui/design/RowList.h"
 
-#include <QAbstractListModel>
-#include <QListView>
 #include <QPointer>
 
 #include <filesystem>
@@ -23,7 +24,6 @@ class QLabel;
 namespace kelvra {
 
 class ScanModel;
-struct ScanCategory;
 
 // Roles both adapters answer besides Qt::DisplayRole (the name or title) and ToolTipRole.
 enum ScanListRole {
@@ -36,12 +36,9 @@ enum ScanListRole {
 };
 
 // The categories of a ScanModel, in the model's order.
-class ScanCategoryListModel : public QAbstractListModel {
-    Q_OBJECT
+class ScanCategoryListModel : public ListAdapter<ScanCategory> {
 public:
     explicit ScanCategoryListModel(ScanModel& model, QObject* parent = nullptr);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
     // model.toggle(category) for the category at `row`.
     void toggle(int row);
     // Row of the category with this id; -1 when there is none.
@@ -54,16 +51,13 @@ private:
 // The items of one category of a ScanModel, in the model's sort order (model.sorted()).
 // Follows the model: a new sort or new categories rebuild the rows, a new selection
 // repaints the check boxes.
-class ScanItemListModel : public QAbstractListModel {
-    Q_OBJECT
+class ScanItemListModel : public ListAdapter<ScanItem> {
 public:
     explicit ScanItemListModel(ScanModel& model, QObject* parent = nullptr);
     // Shows the category with this id (none when it is not in the model).
     void setCategory(const QString& id);
     const QString& category() const { return category_; }
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    const ScanItem& item(int row) const { return items_[size_t(row)]; }
+    const ScanItem& item(int row) const { return this->row(row); }
     // model.toggle(item, category) for the item at `row`.
     void toggle(int row);
 
@@ -73,12 +67,12 @@ private:
 
     QPointer<ScanModel> model_;
     QString category_;
-    std::vector<ScanItem> items_;
 };
 
 // The left-hand list, 270 wide. A click on a row's check box toggles the category; a click
-// elsewhere on the row focuses it (focusChosen). Space toggles the current row.
-class CategoryList : public QListView {
+// elsewhere on the row focuses it (focusChosen), as moving the keyboard's row does. Space
+// toggles the current row.
+class CategoryList : public RowList {
     Q_OBJECT
 public:
     CategoryList(ScanModel& model, QWidget* parent = nullptr);
@@ -107,13 +101,13 @@ class ItemPanel : public Panel {
     Q_OBJECT
 public:
     // Reveals a path in the file manager; tests replace it so nothing is launched.
-    using RevealFn = std::function<bool(const std::filesystem::path&)>;
+    using RevealFn = std::function<bool(const std::vector<std::filesystem::path>&)>;
     static void setRevealAction(RevealFn reveal);
     static QString revealText();
 
     ItemPanel(ScanModel& model, QWidget* parent = nullptr);
     void setCategory(const ScanCategory& category);
-    QListView* view() const { return view_; }
+    RowList* view() const { return view_; }
     ScanItemListModel* listModel() const { return model_; }
     // The title is cut with an ellipsis to the panel's width; categoryTitle() is all of it.
     QLabel* titleLabel() const { return title_; }
@@ -124,7 +118,7 @@ public:
 
 private:
     ScanItemListModel* model_;
-    QListView* view_;
+    RowList* view_;
     QLabel* title_;
     QLabel* detail_;
 };

@@ -8,10 +8,11 @@
 #include "platform/Wording.h"
 #include "ui/design/AccessBanner.h"
 #include "ui/design/Buttons.h"
+#include "ui/design/Dialog.h"
 #include "ui/design/Icons.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Theme.h"
-#include "ui/screens/Confirmation.h"
+#include "ui/design/ToolTip.h"
 #include "ui/screens/DoneScreen.h"
 #include "ui/screens/OpenPanel.h"
 #include "ui/screens/ToolHeader.h"
@@ -242,7 +243,7 @@ ShredderView::~ShredderView()
 }
 
 bool ShredderView::confirming() const { return !confirmation_.isNull(); }
-QMessageBox* ShredderView::confirmation() const { return confirmation_; }
+Dialog* ShredderView::confirmation() const { return confirmation_; }
 OpenPanel* ShredderView::openPanel() const { return panel_; }
 
 std::optional<std::filesystem::path> ShredderView::localPath(const QUrl& url)
@@ -362,9 +363,10 @@ void ShredderView::confirm()
     if (items_.empty() || working_ || confirmation_)
         return;
     QPointer<ShredderView> self(this);
-    confirmation_ = askToConfirm(
-        this, confirmationTitle(items_.size()), QStringLiteral("Tệp không đi qua Thùng rác và không lấy lại được."),
-        QStringLiteral("Xoá vĩnh viễn"),
+    confirmation_ = Dialog::ask(
+        this,
+        {confirmationTitle(items_.size()), QStringLiteral("Tệp không đi qua Thùng rác và không lấy lại được."),
+         QStringLiteral("Xoá vĩnh viễn")},
         [self] {
             if (self)
                 self->shred();
@@ -492,7 +494,7 @@ void ShredderView::rebuildRows()
         auto* removeButton = new RemoveButton(row);
         removeButton->setObjectName(QStringLiteral("remove"));
         removeButton->setAccessibleName(QStringLiteral("Bỏ ") + item.name);
-        removeButton->setToolTip(QStringLiteral("Bỏ ") + item.name);
+        removeButton->setToolTip(ToolTip::plain(QStringLiteral("Bỏ ") + item.name));
         connect(removeButton, &QAbstractButton::clicked, this, [this, id = item.id()] {
             // Later: the button being clicked is deleted with its row.
             QMetaObject::invokeMethod(this, [this, id] { remove(id); }, Qt::QueuedConnection);

@@ -10,6 +10,7 @@
 #include "engine/ScanContext.h"
 #include "engine/ScanItem.h"
 #include "models/ModuleID.h"
+#include "ui/design/Dialog.h"
 
 #include <QList>
 #include <QPointer>
@@ -26,7 +27,6 @@
 #include <vector>
 
 class QLabel;
-class QMessageBox;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -97,7 +97,7 @@ public:
     QList<QWidget*> rows() const;
     OrbButton* orb() const { return orb_; }
     DoneScreen* doneScreen() const { return done_; }
-    QMessageBox* confirmation() const;
+    Dialog* confirmation() const;
     OpenPanel* openPanel() const;
 
 Q_SIGNALS:
@@ -133,7 +133,7 @@ private:
     QVBoxLayout* rowsColumn_ = nullptr;
     OrbButton* orb_ = nullptr;
     DoneScreen* done_ = nullptr;
-    QPointer<QMessageBox> confirmation_;
+    QPointer<Dialog> confirmation_;
     QPointer<OpenPanel> panel_;
 };
 

@@ -284,7 +284,7 @@ void SmartView::askToClean()
             self->setPhase(Phase::cleaning);
     });
     // The smart scan's own words: caches and logs go for good, chosen personal files to the Trash.
-    dialog->setInformativeText(QStringLiteral("Bộ nhớ đệm và nhật ký bị xoá thẳng, không lấy lại được, nhưng ứng dụng "
+    dialog->setMessage(QStringLiteral("Bộ nhớ đệm và nhật ký bị xoá thẳng, không lấy lại được, nhưng ứng dụng "
                                               "sẽ tự tạo lại khi cần. Tệp cá nhân bạn đã chọn thêm sẽ vào Thùng rác."));
     dialog->confirmButton()->setText(QStringLiteral("Dọn"));
 }

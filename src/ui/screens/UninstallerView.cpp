@@ -28,7 +28,6 @@ namespace kelvra {
 namespace {
 
 constexpr int kAppColumn = 280;
-constexpr int kMostNamed = 12;   // lines of names in the confirmation before "và … mục khác"
 
 QFont nameFont() { return Theme::font(13, QFont::Medium); }
 QFont sizeFont() { return Theme::font(12); }
@@ -90,61 +89,35 @@ protected:
 
 // ---- rows
 
-InstalledAppRows::InstalledAppRows(UninstallerModel& model, QObject* parent) : QAbstractListModel(parent), model_(model)
+InstalledAppRows::InstalledAppRows(UninstallerModel& model, QObject* parent)
+    : ListAdapter(
+          [](const InstalledApp& app, int role) -> QVariant {
+              if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+                  return app.name;
+              return {};
+          },
+          parent)
 {
-    refresh();
-    for (auto signal : {&UninstallerModel::appsChanged, &UninstallerModel::queryChanged, &UninstallerModel::bySizeChanged})
-        connect(&model_, signal, this, &InstalledAppRows::refresh);
-    connect(&model_, &UninstallerModel::currentChanged, this, [this] {
-        if (!shown_.empty())
-            Q_EMIT dataChanged(index(0), index(int(shown_.size()) - 1));
-    });
+    follow(&model, [&model] { return model.shown(); }, &UninstallerModel::appsChanged, &UninstallerModel::queryChanged,
+           &UninstallerModel::bySizeChanged);
+    repaintOn(&model, &UninstallerModel::currentChanged);
 }
 
-void InstalledAppRows::refresh()
+LeftoverRows::LeftoverRows(UninstallerModel& model, QObject* parent)
+    : ListAdapter(
+          [](const ScanItem& item, int role) -> QVariant {
+              if (role == Qt::DisplayRole)
+                  return item.name;
+              if (role == Qt::ToolTipRole)
+                  return item.id();
+              if (role == Qt::AccessibleTextRole)
+                  return QStringLiteral("Chọn ") + item.name;
+              return {};
+          },
+          parent)
 {
-    beginResetModel();
-    shown_ = model_.shown();
-    endResetModel();
-}
-
-int InstalledAppRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(shown_.size()); }
-
-QVariant InstalledAppRows::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == Qt::DisplayRole)
-        return app(index.row()).name;
-    return {};
-}
-
-LeftoverRows::LeftoverRows(UninstallerModel& model, QObject* parent) : QAbstractListModel(parent), model_(model)
-{
-    connect(&model_, &UninstallerModel::leftoversChanged, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
-    connect(&model_, &UninstallerModel::keptChanged, this, [this] {
-        if (rowCount() > 0)
-            Q_EMIT dataChanged(index(0), index(rowCount() - 1));
-    });
-}
-
-int LeftoverRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(model_.leftovers().size()); }
-const ScanItem& LeftoverRows::item(int row) const { return model_.leftovers()[size_t(row)]; }
-
-QVariant LeftoverRows::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == Qt::DisplayRole)
-        return item(index.row()).name;
-    if (role == Qt::ToolTipRole)
-        return item(index.row()).id();
-    if (role == Qt::AccessibleTextRole)
-        return QStringLiteral("Chọn ") + item(index.row()).name;
-    return {};
+    follow(&model, [&model] { return model.leftovers(); }, &UninstallerModel::leftoversChanged);
+    repaintOn(&model, &UninstallerModel::keptChanged);
 }
 
 // ---- sort control
@@ -230,9 +203,10 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {rowWidth(), rowHeight() + 2}; }
 
-    std::vector<Spot> spots(const QRect& rect, const QModelIndex&) const override
+    std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const override
     {
-        return {{0, rect.adjusted(0, 0, 0, -2), true, {}}};   // the whole row takes clicks
+        // The whole row takes clicks.
+        return {{0, rect.adjusted(0, 0, 0, -2), true, {}, index.data(Qt::DisplayRole).toString()}};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -249,7 +223,7 @@ public:
             p->drawRoundedRect(QRectF(row), 10, 10);
         }
         const QRect inner = row.adjusted(8, 8, -8, -8);
-        paintFileIcon(*p, QRect(inner.left(), inner.center().y() - 15, 32, 32), app.url);
+        paintFileIcon(*p, QRect(inner.left(), inner.center().y() - 15, 32, 32), app.url, app.icon);
         const int left = inner.left() + 32 + 10;
         const int width = inner.right() - left;
         const int nameH = QFontMetrics(nameFont()).height();
@@ -281,9 +255,11 @@ public:
         return {rowWidth(), std::max(25, texts) + 8 + 2};
     }
 
-    std::vector<Spot> spots(const QRect& rect, const QModelIndex&) const override
+    std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const override
     {
-        return {{0, box(rect.adjusted(0, 0, 0, -2)), true, {}}};
+        const ScanItem& item = screen_->leftovers_->item(index.row());
+        return {{0, box(rect.adjusted(0, 0, 0, -2)), true, {}, index.data(Qt::AccessibleTextRole).toString(),
+                 Kind::checkBox, screen_->model_.kept().contains(item.id()) ? CheckState::off : CheckState::on}};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -468,7 +444,7 @@ void UninstallerView::followCurrent()
     const auto& current = model_.current();
     detailStack_->setCurrentIndex(current ? 1 : 0);
     if (current) {
-        icon_->setPath(current->url);
+        icon_->setPath(current->url, current->icon);
         name_->setText(current->name);
         version_->setText(QStringLiteral("Phiên bản %1 · %2").arg(current->version, current->bundleID));
         lastUsed_->setText(current->lastUsed ? QStringLiteral("Dùng lần cuối ") + shortDate(*current->lastUsed)
@@ -492,6 +468,25 @@ void UninstallerView::followBusy()
     uninstall_->setEnabled(!model_.busy());
 }
 
+Dialog::Question UninstallerView::question(const InstalledApp& app, std::size_t leftovers)
+{
+    // A packaged application is removed by the system's package manager, a Flatpak one by
+    // Flatpak: only their leftovers go to the Trash.
+    if (app.isPackaged())
+        return {QStringLiteral("Gỡ %1?").arg(app.name),
+                QStringLiteral("Trình quản lý gói của hệ thống sẽ gỡ ứng dụng; chỉ %1 mục liên quan đã chọn vào Thùng rác.")
+                    .arg(qint64(leftovers)),
+                QStringLiteral("Gỡ cài đặt")};
+    if (app.isFlatpak())
+        return {QStringLiteral("Gỡ %1?").arg(app.name),
+                QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; %1 mục liên quan vào Thùng rác.")
+                    .arg(qint64(leftovers)),
+                QStringLiteral("Gỡ cài đặt")};
+    return {QStringLiteral("Gỡ %1?").arg(app.name),
+            QStringLiteral("Ứng dụng sẽ được đóng, rồi vào Thùng rác cùng %1 mục liên quan.").arg(qint64(leftovers)),
+            QStringLiteral("Chuyển vào Thùng rác")};
+}
+
 void UninstallerView::confirm()
 {
     if (!model_.current() || model_.busy() || confirmation_)
@@ -499,31 +494,8 @@ void UninstallerView::confirm()
     // What the dialog names is what goes: leftovers found after it opened are not added.
     const InstalledApp app = *model_.current();
     const std::vector<ScanItem> chosen = model_.chosen();
-    // A Flatpak application is removed by Flatpak itself: only its leftovers go to the Trash.
-    QStringList names;
-    if (!app.isFlatpak())
-        names << QStringLiteral("• ") + app.name;
-    for (size_t i = 0; i < chosen.size() && i < kMostNamed; ++i)
-        names << QStringLiteral("• ") + chosen[i].name;
-    if (chosen.size() > kMostNamed)
-        names << QStringLiteral("… và %1 mục khác").arg(qint64(chosen.size() - kMostNamed));
-
-    auto* box = new QMessageBox(this);
-    box->setIcon(QMessageBox::NoIcon);
-    box->setWindowTitle(QStringLiteral("Gỡ %1?").arg(app.name));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QStringLiteral("Gỡ %1?").arg(app.name));
-    const QString message = app.isFlatpak()
-        ? QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; %1 mục liên quan vào Thùng rác.").arg(qint64(chosen.size()))
-        : QStringLiteral("Ứng dụng sẽ được đóng, rồi vào Thùng rác cùng %1 mục liên quan.").arg(qint64(chosen.size()));
-    box->setInformativeText(names.isEmpty() ? message : message + QStringLiteral("\n\n") + names.join(u'\n'));
-    QPushButton* go = box->addButton(QStringLiteral("Chuyển vào Thùng rác"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("Huỷ"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(go, &QPushButton::clicked, this, [this, app, chosen] {
+    auto* box = new Dialog(question(app, chosen.size()), this);
+    connect(box, &Dialog::confirmed, this, [this, app, chosen] {
         auto t = model_.uninstall(app, chosen);
         Q_UNUSED(t);
     });

@@ -6,10 +6,11 @@
 
 #include "services/InstalledApp.h"
 #include "engine/ScanItem.h"
+#include "ui/design/Dialog.h"
 
-#include <QAbstractListModel>
+#include "ui/design/ListAdapter.h"
+
 #include <QColor>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,31 +31,18 @@ class ToolHeader;
 class UninstallerModel;
 
 // The model's shown applications as rows (Qt::DisplayRole the name).
-class InstalledAppRows : public QAbstractListModel {
-    Q_OBJECT
+class InstalledAppRows : public ListAdapter<InstalledApp> {
 public:
     InstalledAppRows(UninstallerModel& model, QObject* parent);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    const InstalledApp& app(int row) const { return shown_[size_t(row)]; }
-
-private:
-    void refresh();
-    UninstallerModel& model_;
-    std::vector<InstalledApp> shown_;
+    const InstalledApp& app(int row) const { return this->row(row); }
 };
 
-// The model's leftovers as rows (Qt::DisplayRole the name, Qt::ToolTipRole the full path).
-class LeftoverRows : public QAbstractListModel {
-    Q_OBJECT
+// The model's leftovers as rows (Qt::DisplayRole the name, Qt::ToolTipRole the full path,
+// Qt::AccessibleTextRole "Chọn <name>").
+class LeftoverRows : public ListAdapter<ScanItem> {
 public:
     LeftoverRows(UninstallerModel& model, QObject* parent);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    const ScanItem& item(int row) const;
-
-private:
-    UninstallerModel& model_;
+    const ScanItem& item(int row) const { return this->row(row); }
 };
 
 // Two segments, "Tên" and "Dung lượng"; the chosen one is light.
@@ -92,7 +80,9 @@ public:
     Spinner* busySpinner() const { return busy_; }
     ReportAlert* alert() const { return alert_; }
     // The open confirmation, or null.
-    QMessageBox* confirmation() const { return confirmation_; }
+    Dialog* confirmation() const { return confirmation_; }
+    // What the confirmation asks before `app` goes with `leftovers` related items.
+    static Dialog::Question question(const InstalledApp& app, std::size_t leftovers);
     // "spinner" or "list" in the application column; "empty" or "detail" in the detail area.
     QString appColumnState() const;
     QString detailState() const;
@@ -134,7 +124,7 @@ private:
     Spinner* busy_ = nullptr;
     PillButton* uninstall_ = nullptr;
     ReportAlert* alert_ = nullptr;
-    QPointer<QMessageBox> confirmation_;
+    QPointer<Dialog> confirmation_;
     class AppDelegate;
     class LeftoverDelegate;
     AppDelegate* appDelegate_;

@@ -11,7 +11,9 @@
 #include "ui/screens/IntroView.h"
 #include "ui/screens/ToolHeader.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -39,28 +41,18 @@ void dim(QLabel* label, qreal opacity)
 
 // ---- rows
 
-UpdateRows::UpdateRows(UpdaterModel& model, QObject* parent) : QAbstractListModel(parent), model_(model)
+UpdateRows::UpdateRows(UpdaterModel& model, QObject* parent)
+    : ListAdapter(
+          [](const AppUpdate& u, int role) -> QVariant {
+              if (role == Qt::DisplayRole)
+                  return u.app.name;
+              if (role == Qt::AccessibleTextRole)
+                  return UpdaterView::openTitle(u);
+              return {};
+          },
+          parent)
 {
-    connect(&model_, &UpdaterModel::updatesChanged, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
-}
-
-int UpdateRows::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || !model_.updates() ? 0 : int(model_.updates()->size());
-}
-
-const AppUpdate& UpdateRows::update(int row) const { return (*model_.updates())[size_t(row)]; }
-
-QVariant UpdateRows::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == Qt::DisplayRole)
-        return update(index.row()).app.name;
-    return {};
+    follow(&model, [&model] { return model.updates().value_or(std::vector<AppUpdate>{}); }, &UpdaterModel::updatesChanged);
 }
 
 // ---- progress bar
@@ -129,7 +121,8 @@ public:
 
     std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const override
     {
-        return {{0, layout(rect, index.row()).button, true, {}}};
+        // Every row's button reads the same: the row's name tells them apart.
+        return {{0, layout(rect, index.row()).button, true, {}, index.data(Qt::AccessibleTextRole).toString()}};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -140,7 +133,7 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         paintPanel(*p, l.card);
-        paintFileIcon(*p, l.icon, u.app.url);
+        paintFileIcon(*p, l.icon, u.app.url, u.app.icon);
         // Names and versions come from bundles and feeds: drawn as plain text, elided.
         p->setPen(ink);
         p->setFont(nameFont());
@@ -172,8 +165,9 @@ UpdaterView::UpdaterView(UpdaterModel& model, Open open, QWidget* parent)
 
     intro_ = new IntroView(ModuleID::updater, QStringLiteral("Kiểm tra"),
                            {{QStringLiteral("network"), QStringLiteral("Cần kết nối mạng"),
-                             QStringLiteral("Kelvra gửi mã định danh ứng dụng tới App Store và máy chủ của nhà phát "
-                                            "triển để hỏi phiên bản mới.")}},
+                             // No bundle here has a store receipt: only feeds and Flatpak are asked.
+                             QStringLiteral("Kelvra đọc nguồn cập nhật công khai mà ứng dụng khai báo và hỏi Flatpak "
+                                            "có phiên bản mới không.")}},
                            [this] { check(); });
     stack_->addWidget(intro_);
 
@@ -289,6 +283,9 @@ QString UpdaterView::versionLine(const AppUpdate& u)
 
 QString UpdaterView::openTitle(const AppUpdate& u)
 {
+    // Without a software centre a package is updated by the package manager, not the app.
+    if (!u.link && u.app.isPackaged())
+        return QStringLiteral("Cập nhật bằng trình quản lý gói");
     if (!u.link)
         return QStringLiteral("Mở ứng dụng để cập nhật");
     // A Flatpak update opens the desktop's software centre, not the application store.
@@ -306,6 +303,17 @@ void UpdaterView::openForUpdate(const AppUpdate& u)
     // A Flatpak application is started through flatpak; a bundle is opened by the desktop.
     if (u.app.isFlatpak()) {
         Flatpak::launch(u.app);
+        return;
+    }
+    // Opening the entry would only start the old version.
+    if (u.app.isPackaged()) {
+        auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Cập nhật %1").arg(u.app.name),
+                                    QStringLiteral("%1 %2 được cập nhật bằng trình quản lý gói của hệ thống.")
+                                        .arg(u.app.name, u.latest),
+                                    QMessageBox::Ok, QApplication::activeWindow());
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(u.app.url.c_str())));

@@ -5,7 +5,8 @@
 
 #include "services/AppUpdate.h"
 
-#include <QAbstractListModel>
+#include "ui/design/ListAdapter.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -20,17 +21,12 @@ class RowList;
 class ToolHeader;
 class UpdaterModel;
 
-// The model's updates as rows (Qt::DisplayRole the application's name).
-class UpdateRows : public QAbstractListModel {
-    Q_OBJECT
+// The model's updates as rows (Qt::DisplayRole the application's name, Qt::AccessibleTextRole
+// what its button says and whose it is).
+class UpdateRows : public ListAdapter<AppUpdate> {
 public:
     UpdateRows(UpdaterModel& model, QObject* parent);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    const AppUpdate& update(int row) const;
-
-private:
-    UpdaterModel& model_;
+    const AppUpdate& update(int row) const { return this->row(row); }
 };
 
 // A determinate bar: white at 0.2 with the done part in white.

@@ -21,8 +21,7 @@ class BrowserProfiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!unpackFixture("browser-profiles.tar.gz", h.root()))
-            GTEST_SKIP() << "shared fixtures not beside the source tree";
+        ASSERT_TRUE(unpackFixture("browser-profiles.tar.gz", h.root()));
         HomeRoots::setStyleForTesting(Platform::HomeStyle::freedesktop);
     }
     void TearDown() override

@@ -1,0 +1,19 @@
+#pragma once
+// The file systems mounted here, as the kernel lists them for this process. Safe from any
+// thread; read afresh at every call.
+
+#include <filesystem>
+#include <vector>
+
+namespace kelvra::Platform {
+
+// The mount points of real file systems (disks, network shares, tmpfs, FUSE), in the
+// kernel's order, each once; kernel interfaces (proc, sysfs, cgroup, ...) and automount
+// triggers are left out, so looking inside a listed folder never wakes a sleeping mount.
+std::vector<std::filesystem::path> mountPoints();
+
+// path (absolute, no trailing slash) is the mount point of some file system, kernel
+// interfaces included.
+bool isMountPoint(const std::filesystem::path& path);
+
+} // namespace kelvra::Platform

@@ -1,0 +1,502 @@
+// Every action in the rows of the screens, done twice without a mouse: once by the keyboard
+// alone (Tab to the list, arrows to the row and its control, Space), once through the
+// accessibility tree that screen readers read (found by its label, pressed by its action).
+#include "models/MaintenanceModel.h"
+#include "models/ScanModel.h"
+#include "models/OptimizationModel.h"
+#include "models/UninstallerModel.h"
+#include "models/UpdaterModel.h"
+#include "ui/design/RowList.h"
+#include "ui/design/Dialog.h"
+#include "ui/screens/BubbleChart.h"
+#include "ui/screens/LensView.h"
+#include "ui/screens/MaintenanceView.h"
+#include "ui/screens/OptimizationView.h"
+#include "ui/screens/ScanModuleView.h"
+#include "ui/screens/UninstallerView.h"
+#include "ui/screens/UpdaterView.h"
+
+#include "../models/ModelTestSupport.h"
+#include "UiTest.h"
+#include "support/FakeHome.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+using namespace kelvra;
+using namespace kelvra::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A screen with one row action: what it is called, and whether it has been done.
+struct Stage {
+    virtual ~Stage() = default;
+    virtual QWidget* screen() = 0;
+    // The screen shows what the action needs (its lists arrived).
+    virtual bool ready() { return true; }
+    virtual bool done() = 0;
+    // How the keyboard presses what it is on, and how assistive technology does.
+    virtual void pressKeys(QWidget* at) { QTest::keyClick(at, Qt::Key_Space); }
+    virtual void pressAccessibly(QAccessibleInterface* control)
+    {
+        control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QString label;                            // the control's accessible name
+    const char* inside = nullptr;             // the class it is in, when another has the same name
+    QAccessible::Role role = QAccessible::Button;
+};
+
+struct Case {
+    const char* name;
+    std::function<std::unique_ptr<Stage>()> make;
+};
+
+// ---- the screens
+
+struct MaintenanceStage : Stage {
+    std::shared_ptr<std::atomic<int>> runs = std::make_shared<std::atomic<int>>(0);
+    MaintenanceModel model;
+    std::unique_ptr<MaintenanceView> view;
+
+    MaintenanceStage()
+    {
+        std::vector<MaintenanceTask> tasks;
+        for (const char* id : {"dns", "ram"}) {
+            MaintenanceTask t;
+            t.id = QString::fromLatin1(id);
+            t.title = QStringLiteral("Tác vụ ") + t.id;
+            t.detail = QStringLiteral("Một việc bảo trì.");
+            t.symbol = QStringLiteral("eye.fill");
+            t.run = [n = runs, id = t.id] {
+                if (id == QLatin1String("ram"))
+                    ++*n;
+                return Shell::Result{0, {}};
+            };
+            tasks.push_back(t);
+        }
+        view = std::make_unique<MaintenanceView>(model, Qt::cyan, tasks);
+        label = QStringLiteral("Chạy Tác vụ ram");
+    }
+    QWidget* screen() override { return view.get(); }
+    bool done() override { return *runs == 1; }
+};
+
+struct OptimizationStage : Stage {
+    std::shared_ptr<std::vector<std::int32_t>> quits = std::make_shared<std::vector<std::int32_t>>();
+    std::shared_ptr<std::vector<bool>> switched = std::make_shared<std::vector<bool>>();
+    std::unique_ptr<OptimizationModel> model;
+    std::unique_ptr<OptimizationView> view;
+
+    explicit OptimizationStage(bool agent)
+    {
+        OptimizationModel::Services s;
+        s.agents = [] {
+            std::vector<LaunchAgent> out;
+            for (const char* name : {"Đồng bộ", "Sao lưu"})
+                out.push_back({fs::path("/nowhere") / name, QString::fromUtf8(name), QStringLiteral("/opt/run"), true});
+            return out;
+        };
+        s.setAgent = [sw = switched](const LaunchAgent& a, bool on) {
+            if (a.label == QStringLiteral("Sao lưu"))
+                sw->push_back(on);
+            return true;
+        };
+        s.heavy = []() -> QCoro::Task<std::vector<HeavyApp>> {
+            std::vector<HeavyApp> out;
+            for (auto [pid, name] : {std::pair{4242, "Trình soạn thảo"}, std::pair{4343, "Máy nghe nhạc"}}) {
+                HeavyApp a;
+                a.id = pid;
+                a.name = QString::fromUtf8(name);
+                a.memory = 1'000'000'000 - pid;
+                out.push_back(a);
+            }
+            co_return out;
+        };
+        s.control.running = [] {
+            return std::vector<Platform::RunningApplication>{{4242, std::nullopt, QStringLiteral("Trình soạn thảo"), "/opt/x", 1},
+                                                             {4343, std::nullopt, QStringLiteral("Máy nghe nhạc"), "/opt/y", 1}};
+        };
+        s.control.requestQuit = [q = quits](const Platform::RunningApplication& r) {
+            q->push_back(r.pid);
+            return true;
+        };
+        s.control.isRunning = [](const Platform::RunningApplication&) { return false; };
+        s.quitWait = std::chrono::milliseconds(1);
+        model = std::make_unique<OptimizationModel>(s);
+        view = std::make_unique<OptimizationView>(*model, Qt::green, [] {});
+        if (agent) {
+            label = QStringLiteral("Sao lưu");
+            role = QAccessible::CheckBox;
+        } else {
+            label = QStringLiteral("Thoát Máy nghe nhạc");
+        }
+    }
+    QWidget* screen() override { return view.get(); }
+    bool ready() override { return model->apps().size() == 2 && model->agents().size() == 2; }
+    bool done() override
+    {
+        return role == QAccessible::CheckBox ? *switched == std::vector<bool>{false} : *quits == std::vector<std::int32_t>{4343};
+    }
+};
+
+struct UninstallerStage : Stage {
+    enum class Action { pick, tick, uninstall };
+    FakeHome home;
+    std::unique_ptr<UninstallerModel> model;
+    std::unique_ptr<UninstallerView> view;
+    Action action;
+
+    explicit UninstallerStage(Action a) : action(a)
+    {
+        std::vector<InstalledApp> apps;
+        for (const char* name : {"Arc", "Bear Notes"}) {
+            InstalledApp app;
+            app.url = home.dir(std::string("Applications/") + name + ".app");
+            app.name = QString::fromUtf8(name);
+            app.bundleID = QStringLiteral("com.example.") + app.name.toLower().remove(u' ');
+            apps.push_back(app);
+        }
+        UninstallerModel::Services s;
+        s.inventory = [apps] { return apps; };
+        const fs::path prefs = home.file("Library/Preferences/com.example.bearnotes.plist", 4000);
+        const fs::path cache = home.file("Library/Caches/com.example.bearnotes/db", 2000);
+        s.leftovers = [prefs, cache](const InstalledApp& app, const std::vector<InstalledApp>&) {
+            std::vector<ScanItem> out;
+            if (app.name != QStringLiteral("Bear Notes"))
+                return out;
+            for (const auto& [path, name] : {std::pair{prefs, "com.example.bearnotes.plist"}, std::pair{cache, "db"}}) {
+                ScanItem i;
+                i.name = QString::fromUtf8(name);
+                i.paths = {path};
+                i.size = 10;
+                out.push_back(i);
+            }
+            return out;
+        };
+        s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
+        model = std::make_unique<UninstallerModel>(s);
+        view = std::make_unique<UninstallerView>(*model, Qt::magenta);
+        label = action == Action::pick   ? QStringLiteral("Bear Notes")
+                : action == Action::tick ? QStringLiteral("Chọn db")
+                                         : QStringLiteral("Gỡ cài đặt");
+        role = action == Action::tick ? QAccessible::CheckBox : QAccessible::Button;
+    }
+    QWidget* screen() override { return view.get(); }
+    bool ready() override
+    {
+        if (model->apps().size() != 2 || model->loading())
+            return false;
+        if (action == Action::pick)
+            return true;
+        if (!model->current()) {
+            auto t = model->select(model->apps()[1]);
+            Q_UNUSED(t);
+        }
+        return model->leftovers().size() == 2;
+    }
+    bool done() override
+    {
+        switch (action) {
+        case Action::pick:
+            return model->current() && model->current()->name == QStringLiteral("Bear Notes");
+        case Action::tick:
+            return model->kept().size() == 1 && model->leftovers()[1].id() == *model->kept().begin();
+        case Action::uninstall:
+            return view->confirmation() != nullptr;
+        }
+        return false;
+    }
+};
+
+struct UpdaterStage : Stage {
+    std::shared_ptr<QStringList> opened = std::make_shared<QStringList>();
+    std::unique_ptr<UpdaterModel> model;
+    std::unique_ptr<UpdaterView> view;
+
+    UpdaterStage()
+    {
+        UpdaterModel::Services s;
+        std::vector<InstalledApp> apps;
+        for (const char* name : {"Alpha", "Beta"}) {
+            InstalledApp a;
+            a.url = std::string("/nowhere/") + name + ".app";
+            a.name = QString::fromUtf8(name);
+            a.bundleID = QStringLiteral("com.example.") + a.name.toLower();
+            a.version = QStringLiteral("1.0");
+            a.fromAppStore = true;
+            apps.push_back(a);
+        }
+        s.inventory = [apps] { return apps; };
+        s.appStore = [](InstalledApp app) -> UpdaterModel::Lookup {
+            AppUpdate u;
+            u.app = app;
+            u.latest = QStringLiteral("2.0");
+            u.source = QStringLiteral("App Store");
+            co_return u;
+        };
+        s.flatpakUpdates = [] { return std::vector<Flatpak::Available>{}; };
+        s.softwareCentre = [] { return false; };
+        model = std::make_unique<UpdaterModel>(s);
+        view = std::make_unique<UpdaterView>(*model, [o = opened](const AppUpdate& u) { *o << u.app.name; });
+        auto t = model->check();
+        Q_UNUSED(t);
+        label = QStringLiteral("Mở ứng dụng để cập nhật");
+    }
+    QWidget* screen() override { return view.get(); }
+    bool ready() override { return model->updates() && model->updates()->size() == 2; }
+    // Both rows' buttons read alike: the first one found is the first row's.
+    bool done() override { return *opened == QStringList{QStringLiteral("Alpha")}; }
+};
+
+struct ScanStage : Stage {
+    std::unique_ptr<ScanModel> model;
+    std::unique_ptr<ScanModuleView> view;
+    QString ticked;
+
+    explicit ScanStage(bool category)
+    {
+        auto logs = makeCategory(QStringLiteral("Nhật ký"), {makeItem(QStringLiteral("a.log"), 10), makeItem(QStringLiteral("b.log"), 20)});
+        auto photos = makeCategory(QStringLiteral("Ảnh"), {makeItem(QStringLiteral("c.jpg"), 30)});
+        model = std::make_unique<ScanModel>(ModuleID::junk, [=](ScanContext&) { return ScanOutcome{{logs, photos}, false}; });
+        QCoro::waitFor(model->scan());
+        view = std::make_unique<ScanModuleView>(*model);
+        label = category ? QStringLiteral("Chọn Ảnh") : QStringLiteral("Chọn b.log");
+        ticked = category ? makeItem(QStringLiteral("c.jpg")).id() : makeItem(QStringLiteral("b.log")).id();
+        role = QAccessible::CheckBox;
+    }
+    QWidget* screen() override { return view.get(); }
+    bool done() override { return model->selected().size() == 1 && model->selected().contains(ticked); }
+};
+
+// An entry of the lens's menu, chosen as its user would.
+void chooseFromMenu(const QString& text, bool keyboard)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "no menu";
+    if (keyboard) {
+        for (int i = 0; i < 5 && (!menu->activeAction() || menu->activeAction()->text() != text); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_TRUE(menu->activeAction());
+        QTest::keyClick(menu, Qt::Key_Return);
+        return;
+    }
+    QAccessibleInterface* m = QAccessible::queryAccessibleInterface(menu);
+    for (int i = 0; i < m->childCount(); ++i)
+        if (m->child(i)->text(QAccessible::Name) == text) {
+            m->child(i)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return;
+        }
+    FAIL() << "no menu entry " << text.toStdString();
+}
+
+struct LensStage : Stage {
+    enum class Action { open, trash };
+    FakeHome home;
+    std::unique_ptr<LensModel> model;
+    std::unique_ptr<LensView> view;
+    Action action;
+
+    LensStage(Action a, bool chart) : action(a)
+    {
+        if (chart)
+            inside = "kelvra::BubbleChart";
+        home.file("Big/a.bin", 3'000'000);
+        home.file("Small/c.txt", 10'000);
+        home.dir(".Trash");
+        model = std::make_unique<LensModel>(LensModel::Services{});
+        view = std::make_unique<LensView>(*model);
+        auto t = model->scan();
+        Q_UNUSED(t);
+    }
+    QWidget* screen() override { return view.get(); }
+    bool ready() override
+    {
+        if (model->phase() != LensModel::Phase::ready || model->loading() || model->nodes().size() < 2)
+            return false;
+        for (const auto& n : model->nodes())
+            if (n.url.filename() == (action == Action::open ? "Big" : "Small"))
+                label = BubbleChart::accessibleText(n);
+        return view->list() != nullptr && view->chart()->placed().size() >= 2;
+    }
+    bool done() override
+    {
+        if (action == Action::open)
+            return !model->trail().empty() && model->trail().back() == home / "Big";
+        return view->pending() && view->pending()->url == home / "Small" && view->confirmation();
+    }
+    void pressKeys(QWidget* at) override
+    {
+        if (action == Action::open)
+            return Stage::pressKeys(at);
+        QTest::keyClick(at, Qt::Key_Menu);
+        chooseFromMenu(QStringLiteral("Chuyển vào Thùng rác…"), true);
+    }
+    void pressAccessibly(QAccessibleInterface* control) override
+    {
+        if (action == Action::open)
+            return Stage::pressAccessibly(control);
+        ASSERT_TRUE(control->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        control->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        chooseFromMenu(QStringLiteral("Chuyển vào Thùng rác…"), false);
+    }
+};
+
+// ---- the two ways in
+
+QString accessibleName(QWidget* w)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// What the keyboard is on: the focused control of a list or circle of a chart, or the
+// focused widget itself.
+QAccessibleInterface* keyboardFocus()
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w)
+        return nullptr;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    if (iface && (qobject_cast<RowList*>(w) || qobject_cast<BubbleChart*>(w)))
+        if (QAccessibleInterface* inner = iface->focusChild())
+            return inner;
+    return iface;
+}
+
+// Tabs through the screen; in each list walks every row and control. Presses the first
+// place whose name is the stage's label. False when no place has it.
+bool reachAndPressByKeyboard(Stage& stage)
+{
+    const QString& label = stage.label;
+    QWidget* first = nullptr;
+    for (int stop = 0; stop < 60; ++stop) {
+        QWidget* w = QApplication::focusWidget();
+        if (!w)
+            return false;
+        if (stop > 0 && w == first)
+            return false;   // round the whole chain
+        if (!first)
+            first = w;
+        const bool wanted = !stage.inside || w->inherits(stage.inside);
+        auto named = [&] {
+            QAccessibleInterface* at = keyboardFocus();
+            return wanted && at && at->text(QAccessible::Name) == label;
+        };
+        if (auto* chart = qobject_cast<BubbleChart*>(w)) {
+            // Every circle is one arrow away from the largest here.
+            for (int key : {0, int(Qt::Key_Right), int(Qt::Key_Down), int(Qt::Key_Left), int(Qt::Key_Up)}) {
+                QTest::keyClick(chart, Qt::Key_Home);
+                if (key)
+                    QTest::keyClick(chart, Qt::Key(key));
+                if (named()) {
+                    stage.pressKeys(chart);
+                    return true;
+                }
+            }
+        } else if (auto* list = qobject_cast<RowList*>(w)) {
+            QTest::keyClick(list, Qt::Key_Home);
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                if (row > 0)
+                    QTest::keyClick(list, Qt::Key_Down);
+                QTest::keyClick(list, Qt::Key_Left);
+                QTest::keyClick(list, Qt::Key_Left);
+                for (int step = 0; step < 4; ++step) {
+                    if (named()) {
+                        stage.pressKeys(list);
+                        return true;
+                    }
+                    QTest::keyClick(list, Qt::Key_Right);
+                }
+            }
+            QTest::keyClick(list, Qt::Key_Home);   // as found: the category list focuses its first row again
+        } else if (wanted && accessibleName(w) == label) {
+            stage.pressKeys(w);
+            return true;
+        }
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    return false;
+}
+
+QAccessibleInterface* findByName(QAccessibleInterface* at, const QString& name, QAccessible::Role role, int depth = 0)
+{
+    if (!at || depth > 40)
+        return nullptr;
+    if (at->role() == role && at->text(QAccessible::Name) == name && !at->state().invisible)
+        return at;
+    for (int i = 0; i < at->childCount(); ++i)
+        if (QAccessibleInterface* found = findByName(at->child(i), name, role, depth + 1))
+            return found;
+    return nullptr;
+}
+
+class RowActionsTest : public UiTest, public ::testing::WithParamInterface<Case> {};
+
+std::unique_ptr<Stage> shown(const Case& c)
+{
+    auto stage = c.make();
+    QWidget* w = stage->screen();
+    w->resize(1100, 720);
+    w->show();
+    QApplication::setActiveWindow(w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_TRUE(waitUntil([&] { return stage->ready(); })) << c.name;
+    QApplication::processEvents();
+    return stage;
+}
+
+} // namespace
+
+TEST_P(RowActionsTest, TheKeyboardAloneReachesAndPressesIt)
+{
+    auto stage = shown(GetParam());
+    QWidget* screen = stage->screen();
+    QTest::keyClick(screen, Qt::Key_Tab);   // the first stop of the focus chain
+    ASSERT_TRUE(reachAndPressByKeyboard(*stage)) << stage->label.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return stage->done(); })) << stage->label.toStdString();
+}
+
+TEST_P(RowActionsTest, TheAccessibilityTreeFindsItByItsLabelAndPressesIt)
+{
+    auto stage = shown(GetParam());
+    QWidget* from = stage->screen();
+    if (stage->inside)
+        for (auto* w : from->findChildren<QWidget*>())
+            if (w->inherits(stage->inside))
+                from = w;
+    QAccessibleInterface* control = findByName(QAccessible::queryAccessibleInterface(from), stage->label, stage->role);
+    ASSERT_TRUE(control) << stage->label.toStdString();
+    ASSERT_TRUE(control->actionInterface());
+    const QStringList actions = control->actionInterface()->actionNames();
+    ASSERT_TRUE(actions.contains(QAccessibleActionInterface::pressAction())) << actions.join(u',').toStdString();
+    EXPECT_FALSE(control->state().disabled);
+    stage->pressAccessibly(control);
+    EXPECT_TRUE(waitUntil([&] { return stage->done(); })) << stage->label.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryScreen, RowActionsTest,
+    ::testing::Values(
+        Case{"MaintenanceRun", [] { return std::make_unique<MaintenanceStage>(); }},
+        Case{"OptimizationQuit", [] { return std::make_unique<OptimizationStage>(false); }},
+        Case{"OptimizationSwitch", [] { return std::make_unique<OptimizationStage>(true); }},
+        Case{"UninstallerPick", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::pick); }},
+        Case{"LeftoverTick", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::tick); }},
+        Case{"Uninstall", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::uninstall); }},
+        Case{"UpdaterOpen", [] { return std::make_unique<UpdaterStage>(); }},
+        Case{"ScanCategoryTick", [] { return std::make_unique<ScanStage>(true); }},
+        Case{"ScanItemTick", [] { return std::make_unique<ScanStage>(false); }},
+        Case{"LensOpen", [] { return std::make_unique<LensStage>(LensStage::Action::open, false); }},
+        Case{"LensTrash", [] { return std::make_unique<LensStage>(LensStage::Action::trash, false); }},
+        Case{"LensCircleOpen", [] { return std::make_unique<LensStage>(LensStage::Action::open, true); }},
+        Case{"LensCircleTrash", [] { return std::make_unique<LensStage>(LensStage::Action::trash, true); }}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
