@@ -41,8 +41,16 @@
 #include "models/OptimizationModel.h"
 #include "models/UninstallerModel.h"
 #include "models/UpdaterModel.h"
+#ifdef KELVRA_UI_BENCH_STAND_INS
+#include "support/FakePackageKit.h"
+#include "support/PackagedHome.h"
+#endif
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
 #include <QCoroTask>
 #include <QListView>
 #include <QScreen>
@@ -669,6 +677,10 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
     return true;
 }
 
+#ifdef KELVRA_UI_BENCH_STAND_INS
+bool packagedShots(const QString& out);
+#endif
+
 // Flatpak applications in the uninstaller and the updater, answered by a stand-in flatpak
 // program written into the throw-away home (test mode reads only KELVRA_FLATPAK).
 bool flatpakShots(const QString& out)
@@ -680,17 +692,23 @@ bool flatpakShots(const QString& out)
     const fs::path program = dir / "flatpak";
     {
         std::ofstream f(program);
+        // As flatpak prints it: a no-break space before the unit, and an empty version
+        // column in remote-ls where the local AppStream copy has not been refreshed.
         f << "#!/bin/sh\ncase \"$1\" in\n"
-             "  list) printf 'org.gnome.Notes\\tGhi chú\\t3.38.1\\tuser\\t12.5 MB\\n"
-             "org.videolan.VLC\\tVLC\\t3.0.20\\tsystem\\t86.1 MB\\n"
-             "org.inkscape.Inkscape\\tInkscape\\t1.2.2\\tsystem\\t412.7 MB\\n';;\n"
-             "  remote-ls) printf 'org.gnome.Notes\\t40.1\\tflathub\\norg.inkscape.Inkscape\\t1.3\\tflathub\\n';;\n"
+             "  list) printf 'org.gnome.Notes\\tGhi chú\\t3.38.1\\tuser\\t12.5\\302\\240MB\\n"
+             "org.videolan.VLC\\tVLC\\t3.0.20\\tsystem\\t86.1\\302\\240MB\\n"
+             "org.inkscape.Inkscape\\tInkscape\\t1.2.2\\tsystem\\t412.7\\302\\240MB\\n';;\n"
+             "  remote-ls) printf 'org.gnome.Notes\\t40.1\\tflathub\\norg.inkscape.Inkscape\\t1.3\\tflathub\\n"
+             "org.videolan.VLC\\t\\tflathub\\n';;\n"
              "esac\nexit 0\n";
     }
     fs::permissions(program, fs::perms::owner_all);
     ::setenv("KELVRA_FLATPAK", program.c_str(), 1);
     fs::create_directories(Env::home() / ".var/app/org.gnome.Notes/data");
     std::ofstream(Env::home() / ".var/app/org.gnome.Notes/data/notes.db") << std::string(2'400'000, 'x');
+    fs::create_directories(Env::home() / ".config/autostart");
+    std::ofstream(Env::home() / ".config/autostart/org.gnome.Notes.desktop")
+        << "[Desktop Entry]\nType=Application\nName=org.gnome.Notes\nExec=flatpak run org.gnome.Notes\nX-Flatpak=org.gnome.Notes\n";
     auto save = [&](const QPixmap& picture, const char* name) {
         const QString file = out + QStringLiteral("/flatpak-%1.png").arg(QLatin1String(name));
         picture.save(file);
@@ -723,9 +741,133 @@ bool flatpakShots(const QString& out)
         stage.put(view);
         save(stage.backdrop.grab(), "updater");
     }
+#ifdef KELVRA_UI_BENCH_STAND_INS
+    if (!packagedShots(out))
+        return false;
+#endif
     ::unsetenv("KELVRA_FLATPAK");
     return true;
 }
+
+#ifdef KELVRA_UI_BENCH_STAND_INS
+// A round icon with a letter, saved as a PNG for an entry's Icon key.
+void writeIcon(const fs::path& file, QColor colour, QChar letter)
+{
+    fs::create_directories(file.parent_path());
+    QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(8, 8, 112, 112), 28, 28);
+    p.setPen(Qt::white);
+    p.setFont(Theme::font(64, QFont::Bold));
+    p.drawText(QRect(0, 0, 128, 128), Qt::AlignCenter, QString(letter));
+    p.end();
+    image.save(QFile::decodeName(file.c_str()));
+}
+
+// Packaged applications beside Flatpak ones (the flatpak stand-in is still set) and bundles,
+// answered by the PackageKit stand-in on a private bus.
+bool packagedShots(const QString& out)
+{
+    const fs::path home = Env::home();
+    const fs::path share = home / "usr/share";
+    ::setenv("XDG_DATA_DIRS", share.c_str(), 1);
+    struct Entry { const char* file; const char* name; const char* exec; const char* id; double size; QColor colour; };
+    const Entry entries[] = {
+        {"org.bleachbit.BleachBit.desktop", "BleachBit", "bleachbit", "bleachbit;4.4.2-1;all;installed:debian-bookworm-main",
+         2'621'440, QColor(0xd9, 0x4a, 0x38)},
+        {"gimp.desktop", "GNU Image Manipulation Program", "gimp-2.10", "gimp;2.10.34-1;amd64;installed:debian-bookworm-main",
+         21'245'952, QColor(0x6b, 0x5b, 0x4a)},
+        {"vim.desktop", "Vim", "vim", "vim;2:9.0.1378-2;amd64;installed:debian-bookworm-main", 3'900'416,
+         QColor(0x2f, 0x8f, 0x3a)},
+    };
+    QJsonArray packages;
+    for (const Entry& e : entries) {
+        const fs::path icon = share / "icons" / (std::string(e.exec) + ".png");
+        writeIcon(icon, e.colour, QChar(QLatin1Char(e.name[0])));
+        const fs::path file = share / "applications" / e.file;
+        writeText(file, std::string("[Desktop Entry]\nType=Application\nName=") + e.name + "\nExec=" + e.exec
+                            + " %F\nIcon=" + icon.native() + "\n");
+        packages.append(test::packageRecord(QString::fromLatin1(e.id), {QFile::decodeName(file.c_str())}, e.size,
+                                            std::string(e.exec) == "gimp-2.10"
+                                                ? QStringList{QStringLiteral("gimp-help-en;2.10.34-1;all;installed")}
+                                                : QStringList{}));
+    }
+    writeText(home / ".config/bleachbit/bleachbit.ini", std::string(3000, 'c'));
+    writeText(home / ".cache/bleachbit/cleaners.db", std::string(180000, 'd'));
+    writeText(home / ".config/autostart/org.bleachbit.BleachBit.desktop",
+              "[Desktop Entry]\nType=Application\nName=BleachBit\nExec=bleachbit --preset\n");
+    writeText(home / "Applications/Bear Notes.app/Contents/Info.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>CFBundleIdentifier</key><string>net.shinyfrog.bear</string>"
+              "<key>CFBundleShortVersionString</key><string>2.1.4</string>"
+              "<key>SUFeedURL</key><string>https://example.invalid/appcast.xml</string></dict></plist>\n");
+    writeText(home / "Applications/Bear Notes.app/Contents/MacOS/main", std::string(9'000'000, 'x'));
+
+    test::FakePackageKit packageKit;
+    if (!packageKit.running()) {
+        std::fprintf(stderr, "ui-bench: the PackageKit stand-in did not start\n");
+        return false;
+    }
+    packageKit.setScenario(
+        {{"packages", packages},
+         {"updates", QJsonArray{QJsonObject{{"id", "bleachbit;4.6.0-1;all;debian-bookworm-backports"}, {"info", 5}},
+                                QJsonObject{{"id", "vim;2:9.0.1378-2+deb12u1;amd64;debian-security"}, {"info", 8 | (8 << 16)}}}}});
+    auto save = [&](const QPixmap& picture, const char* name) {
+        const QString file = out + QStringLiteral("/packaged-%1.png").arg(QLatin1String(name));
+        picture.save(file);
+        std::printf("shot\t%s\n", qPrintable(file));
+    };
+    {
+        UninstallerModel::Services s = UninstallerModel::Services::real();
+        s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
+        auto* model = new UninstallerModel(s, qApp);
+        Stage stage(ModuleID::uninstaller);
+        auto* view = new UninstallerView(*model, accent(ModuleID::uninstaller));
+        stage.put(view);
+        (void)QTest::qWaitFor([&] { return !model->loading() && model->apps().size() > 3; }, 10000);
+        for (const auto& a : model->apps())
+            if (a.isPackaged() && a.name == QStringLiteral("BleachBit")) {
+                auto pick = model->select(a);
+                Q_UNUSED(pick);
+            }
+        (void)QTest::qWaitFor([&] { return model->leftovers().size() >= 3; }, 5000);
+        QTest::qWait(100);
+        save(stage.backdrop.grab(), "uninstaller");
+        view->uninstallButton()->click();
+        QTest::qWait(150);
+        if (QMessageBox* box = view->confirmation()) {
+            save(box->grab(), "uninstaller-confirm");
+            box->reject();
+        }
+        QTest::qWait(50);
+    }
+    {
+        UpdaterModel::Services s;
+        s.softwareCentre = [] { return false; };
+        // The bundle's feed is answered here: the pictures never go to the network.
+        s.sparkle = [](InstalledApp a, QUrl) {
+            AppUpdate u;
+            u.app = a;
+            u.latest = QStringLiteral("2.2");
+            u.source = QStringLiteral("Nhà phát triển");
+            return answerLater(u, 0, true);
+        };
+        auto* model = new UpdaterModel(s, qApp);
+        Stage stage(ModuleID::updater);
+        auto* view = new UpdaterView(*model, [](const AppUpdate&) {});
+        auto run = model->check();
+        (void)QTest::qWaitFor([&] { return !model->checking(); }, 10000);
+        stage.put(view);
+        save(stage.backdrop.grab(), "updater");
+    }
+    ::unsetenv("XDG_DATA_DIRS");
+    return true;
+}
+#endif
 
 bool scanShots(AppState& app, MainWindow* main, const QString& out)
 {

@@ -23,6 +23,13 @@ const char* const pkexecPath = "/usr/bin/pkexec";
 std::mutex adminMutex;
 QString adminOverride;
 
+// Stops every run at once when the application quits.
+Platform::Cancellation& quitting()
+{
+    static Platform::Cancellation c;
+    return c;
+}
+
 QString launchError(const std::string& executable, int err)
 {
     return displayText(executable) + QStringLiteral(": ")
@@ -81,7 +88,7 @@ const char* const noAgentText = "Không có chương trình xác thực nào đa
 
 Result runBytes(const std::string& executable, const std::vector<std::string>& arguments, const Limits& limits)
 {
-    if (limits.cancel && limits.cancel->isCancelled())
+    if ((limits.cancel && limits.cancel->isCancelled()) || quitting().isCancelled())
         return {-1, stopText(executable, Stop::cancelled, limits), Stop::cancelled};
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -104,8 +111,9 @@ Result runBytes(const std::string& executable, const std::vector<std::string>& a
     }
 
     // Everything is read before waiting: a child filling the pipe would otherwise never end.
-    const Platform::ChildRun child = Platform::watchChild(pid, fds[0], limits.deadline, limits.outputCap,
-                                                          limits.cancel ? limits.cancel->descriptor() : -1);
+    const Platform::ChildRun child = Platform::watchChild(
+        pid, fds[0], limits.deadline, limits.outputCap,
+        {limits.cancel ? limits.cancel->descriptor() : -1, quitting().descriptor()});
     if (const Stop stop = stopOf(child.end); stop != Stop::none)
         return {-1, stopText(executable, stop, limits), stop};
     const int wstatus = child.waitStatus;
@@ -148,6 +156,11 @@ Result runAsAdmin(FixedCommand command, const Limits& limits)
     if (r.status == 127 && r.output.contains(QLatin1String("No authentication agent found")))
         r.output = QString::fromUtf8(noAgentText);
     return r;
+}
+
+void stopAll()
+{
+    quitting().cancel();
 }
 
 bool isAdminRefusal(const Result& result)

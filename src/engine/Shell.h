@@ -74,6 +74,10 @@ Result runAsAdmin(FixedCommand command, const Limits& limits = {adminDeadline, 1
 // What runAsAdmin says when no authentication agent could ask for the password.
 extern const char* const noAgentText;
 
+// Stops every run in progress, and every later one before it starts, as cancelled: for the
+// application's end, so that no background task waits for a program to finish. Irreversible.
+void stopAll();
+
 // The administrator's password was refused or the dialog dismissed (pkexec's 126 and
 // 127). The shell uses the same two statuses for a command it cannot find or execute,
 // which our fixed commands never are.

@@ -8,6 +8,7 @@
 #include "services/Apps.h"
 #include "services/Flatpak.h"
 #include "services/Leftovers.h"
+#include "services/PackagedApps.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -50,6 +51,7 @@ UninstallerModel::Services UninstallerModel::Services::real()
     s.leftovers = &kelvra::Apps::leftovers;
     s.cleaner = &Cleaner::clean;
     s.flatpakUninstall = [](const InstalledApp& app) { return Flatpak::uninstall(app); };
+    s.packageUninstall = &PackagedApps::uninstall;
     return s;
 }
 
@@ -67,6 +69,8 @@ UninstallerModel::UninstallerModel(Services services, QObject* parent)
         services_.cleaner = real.cleaner;
     if (!services_.flatpakUninstall)
         services_.flatpakUninstall = real.flatpakUninstall;
+    if (!services_.packageUninstall)
+        services_.packageUninstall = real.packageUninstall;
 }
 
 void UninstallerModel::setApps(Apps apps) { detail::assignAlways(apps_, std::move(apps), this, &UninstallerModel::appsChanged); }
@@ -119,10 +123,11 @@ QCoro::Task<> UninstallerModel::load(bool force)
     }
 
     // Flatpak applications come with their installed size; their folders share files with
-    // the installation's repository, so a walk would not measure them honestly.
+    // the installation's repository, so a walk would not measure them honestly. A packaged
+    // application's size is its package's.
     auto measuring = detail::inBackground([list] {
         return FS::parallelMap(list, [](const InstalledApp& a) {
-            if (a.isFlatpak())
+            if (a.isFlatpak() || a.isPackaged())
                 return std::pair(a.url, a.size);
             ScanContext own;
             return std::pair(a.url, FS::walk(a.url, own));
@@ -205,10 +210,18 @@ QCoro::Task<> UninstallerModel::uninstall(InstalledApp app, Items leftovers)
     const ScanItem bundle{.name = app.name, .paths = {app.url}, .size = app.size, .mode = RemovalMode::trash,
                           .preselected = true};
 
-    auto removing = detail::inBackground([clean = services_.cleaner, flatpak = services_.flatpakUninstall, app,
-                                          bundle, leftovers] {
+    auto removing = detail::inBackground([clean = services_.cleaner, flatpak = services_.flatpakUninstall,
+                                          packaged = services_.packageUninstall, app, bundle, leftovers] {
         CleanReport report;
-        if (app.isFlatpak()) {
+        if (app.isPackaged()) {
+            // The package manager removes the application; only the leftovers go to the Trash.
+            if (const auto failure = packaged(app)) {
+                report.failures.push_back({QUuid::createUuid(), app.name, *failure});
+                return report;
+            }
+            report.removed.insert(app.id());
+            report.freed += app.size;
+        } else if (app.isFlatpak()) {
             // Flatpak removes its own application; only the leftovers go to the Trash.
             const Shell::Result r = flatpak(app);
             if (r.status != 0) {
@@ -240,7 +253,7 @@ QCoro::Task<> UninstallerModel::uninstall(InstalledApp app, Items leftovers)
         for (const auto& f : result.failures)
             lines << f.name + QStringLiteral(": ") + f.reason;
         setMessage(lines.join(u'\n'));
-    } else if (app.isFlatpak()) {
+    } else if (app.isFlatpak() || app.isPackaged()) {
         setMessage(QString::fromUtf8("Đã gỡ ") + app.name + QString::fromUtf8("; ") + QString::number(leftovers.size())
                    + QString::fromUtf8(" mục liên quan đã vào Thùng rác (") + byteSizeText(result.trashed) + QStringLiteral(")."));
     } else {

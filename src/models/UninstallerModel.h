@@ -48,6 +48,8 @@ public:
         std::function<Items(const InstalledApp&, const Apps&)> leftovers;     // Apps::leftovers
         Cleaner::CleanFn cleaner;
         std::function<Shell::Result(const InstalledApp&)> flatpakUninstall;   // Flatpak::uninstall
+        // PackagedApps::uninstall: nullopt when the package went, else why not.
+        std::function<std::optional<QString>(const InstalledApp&)> packageUninstall;
         AppControl control;
         std::chrono::milliseconds quitPoll{250};   // 20 checks: at most five seconds
         int quitChecks = 20;
@@ -84,8 +86,8 @@ public:
     // Keeps or chooses one leftover again.
     void toggle(const ScanItem& item);
     // Quits the application politely, then moves it and its chosen leftovers to the Trash
-    // (a Flatpak application is removed by flatpak instead; when that fails, the leftovers
-    // stay). The application and the leftovers are those on display when it starts.
+    // (a Flatpak application is removed by flatpak instead, a packaged one by the package
+    // manager through PackageKit; when that fails, the leftovers stay). The application and the leftovers are those on display when it starts.
     QCoro::Task<> uninstall();
     // The same for exactly this application and these leftovers (what a confirmation named,
     // whatever the search for leftovers has found since).

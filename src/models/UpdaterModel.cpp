@@ -4,6 +4,7 @@
 #include "models/Observable.h"
 #include "platform/Desktop.h"
 #include "services/Apps.h"
+#include "services/PackagedApps.h"
 #include "services/VersionCompare.h"
 #include "services/Updater.h"
 
@@ -17,6 +18,7 @@ namespace kelvra {
 struct UpdaterModel::Batch {
     std::vector<InstalledApp> apps;
     std::vector<Flatpak::Available> flatpak;   // what the remotes offer
+    std::vector<PackageKit::PackageId> packages;   // what the distribution offers
     bool softwareCentre = false;
     std::size_t next = 0;
     std::vector<AppUpdate> found;   // in the order the lookups finished
@@ -33,26 +35,48 @@ bool byCodePoint(const QString& a, const QString& b)
     return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
 }
 
+// An update that the desktop's software centre can show, when one is installed.
+AppUpdate centreUpdate(const InstalledApp& app, const QString& latest, const QString& source, bool softwareCentre)
+{
+    AppUpdate u;
+    u.app = app;
+    u.latest = latest;
+    // The path form keeps the identifier's case (a host would be lower-cased); software
+    // centres take both forms.
+    if (softwareCentre)
+        u.link = QUrl(QStringLiteral("appstream:") + app.bundleID);
+    u.source = source;
+    return u;
+}
+
 // The update a Flatpak remote offers for app. Every application the remotes list has one;
 // their version column comes from a local copy that only a refresh renews, so it may be
 // empty or no newer than the installed one: then the row says only that a newer one exists.
 std::optional<AppUpdate> flatpakUpdate(const InstalledApp& app, const std::vector<Flatpak::Available>& offered,
                                        bool softwareCentre)
 {
-    for (const auto& a : offered) {
-        if (a.id != app.bundleID)
-            continue;
-        AppUpdate u;
-        u.app = app;
-        u.latest = !a.version.isEmpty() && isNewerVersion(a.version, app.version)
-            ? a.version : QStringLiteral("Bản mới hơn");
-        // The path form keeps the identifier's case (a host would be lower-cased); software
-        // centres take both forms.
-        if (softwareCentre)
-            u.link = QUrl(QStringLiteral("appstream:") + app.bundleID);
-        u.source = a.origin.isEmpty() ? QStringLiteral("Flatpak") : a.origin;
-        return u;
-    }
+    for (const auto& a : offered)
+        if (a.id == app.bundleID)
+            return centreUpdate(app,
+                                !a.version.isEmpty() && isNewerVersion(a.version, app.version)
+                                    ? a.version
+                                    : QStringLiteral("Bản mới hơn"),
+                                a.origin.isEmpty() ? QStringLiteral("Flatpak") : a.origin, softwareCentre);
+    return std::nullopt;
+}
+
+// The newer package the distribution offers for a packaged app: same name and architecture.
+// The package manager decides what is newer; a listed update is one.
+std::optional<AppUpdate> packageUpdate(const InstalledApp& app, const std::vector<PackageKit::PackageId>& offered,
+                                       bool softwareCentre)
+{
+    const auto installed = PackageKit::PackageId::parse(app.packageId);
+    if (!installed)
+        return std::nullopt;
+    for (const auto& p : offered)
+        if (p.name == installed->name && p.arch == installed->arch && !p.version.isEmpty()
+            && p.version != installed->version)
+            return centreUpdate(app, p.version, QStringLiteral("Gói của hệ thống"), softwareCentre);
     return std::nullopt;
 }
 
@@ -71,6 +95,8 @@ UpdaterModel::UpdaterModel(Services services, QObject* parent)
         services_.sparkle = [](InstalledApp app, QUrl feed) { return Updater::sparkle(std::move(app), std::move(feed)); };
     if (!services_.flatpakUpdates)
         services_.flatpakUpdates = [] { return Flatpak::updates(); };
+    if (!services_.packageUpdates)
+        services_.packageUpdates = [] { return PackagedApps::updates(); };
     if (!services_.softwareCentre)
         services_.softwareCentre = [] { return Platform::hasSchemeHandler(QStringLiteral("appstream")); };
 }
@@ -93,9 +119,11 @@ QCoro::Task<> UpdaterModel::worker(std::shared_ptr<Batch> batch)
     QPointer self(this);
     while (batch->next < batch->apps.size()) {
         const InstalledApp& app = batch->apps[batch->next++];
-        if (app.isFlatpak()) {
+        if (app.isFlatpak() || app.isPackaged()) {
             setChecked(checked_ + 1);
-            if (auto update = flatpakUpdate(app, batch->flatpak, batch->softwareCentre))
+            auto update = app.isFlatpak() ? flatpakUpdate(app, batch->flatpak, batch->softwareCentre)
+                                          : packageUpdate(app, batch->packages, batch->softwareCentre);
+            if (update)
                 batch->found.push_back(std::move(*update));
             continue;
         }
@@ -118,19 +146,24 @@ QCoro::Task<> UpdaterModel::check()
     QPointer self(this);
 
     auto listing = detail::inBackground([inventory = services_.inventory, remotes = services_.flatpakUpdates,
-                                         centre = services_.softwareCentre] {
+                                         distribution = services_.packageUpdates, centre = services_.softwareCentre] {
         auto found = std::make_shared<Batch>();
         bool anyFlatpak = false;
+        bool anyPackaged = false;
         for (auto& a : inventory()) {
             anyFlatpak = anyFlatpak || a.isFlatpak();
-            if (a.fromAppStore || a.feed || a.isFlatpak())
+            anyPackaged = anyPackaged || a.isPackaged();
+            if (a.fromAppStore || a.feed || a.isFlatpak() || a.isPackaged())
                 found->apps.push_back(std::move(a));
         }
-        // One question to the remotes answers for every Flatpak application.
-        if (anyFlatpak) {
+        // One question to the remotes answers for every Flatpak application, one to
+        // PackageKit for every packaged one.
+        if (anyFlatpak)
             found->flatpak = remotes();
+        if (anyPackaged)
+            found->packages = distribution();
+        if (anyFlatpak || anyPackaged)
             found->softwareCentre = centre();
-        }
         return found;
     });
     std::shared_ptr<Batch> batch = co_await listing;

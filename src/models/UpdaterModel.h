@@ -1,12 +1,14 @@
 #pragma once
 // The update check: every installed application with a public update source (the store, an
-// update feed, or a Flatpak remote) is looked up, six at a time (the remotes are asked once
-// for all Flatpak applications), and the newer versions found are listed by name. Nothing is downloaded. Main thread only; the inventory is read on the thread pool
+// update feed, a Flatpak remote or the distribution's packages) is looked up, six at a time
+// (the remotes are asked once for all Flatpak applications, PackageKit once for all packaged
+// ones), and the newer versions found are listed by name. Nothing is downloaded. Main thread only; the inventory is read on the thread pool
 // and the lookups are network requests driven by the main event loop.
 
 #include "services/AppUpdate.h"
 #include "services/Flatpak.h"
 #include "services/InstalledApp.h"
+#include "services/PackageKit.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -39,6 +41,7 @@ public:
         std::function<Lookup(InstalledApp)> appStore;           // Updater::appStore
         std::function<Lookup(InstalledApp, QUrl)> sparkle;      // Updater::sparkle
         std::function<std::vector<Flatpak::Available>()> flatpakUpdates;   // Flatpak::updates, blocking
+        std::function<std::vector<PackageKit::PackageId>()> packageUpdates;   // PackagedApps::updates, blocking
         std::function<bool()> softwareCentre;   // a software centre opens appstream:// links
     };
 

@@ -14,6 +14,8 @@
 
 namespace kelvra::Platform {
 
+struct DesktopEntry;
+
 struct DesktopApplication {
     QString name;          // Name[vi], else Name, else the entry id
     std::string entryId;   // the entry's file name without .desktop
@@ -32,6 +34,15 @@ using DesktopApplicationTable = std::map<std::string, DesktopApplication>;
 // match every script it runs) and those started through flatpak are left out.
 DesktopApplicationTable buildDesktopApplicationTable(const std::vector<std::filesystem::path>& folders,
                                                      const std::vector<std::filesystem::path>& searchPath);
+
+// The program an entry starts as written: TryExec, else Exec's first argument after any
+// "env" and VAR=value words. nullopt when there is none or it is a shell or an interpreter
+// (it would stand for every script it runs).
+std::optional<QString> entryProgram(const DesktopEntry& entry);
+
+// The system's application folders, each of $XDG_DATA_DIRS/applications in order
+// (/usr/local/share and /usr/share when unset); the user's own folder is not among them.
+std::vector<std::filesystem::path> systemApplicationFolders();
 
 // The table for this system's application folders ($XDG_DATA_HOME/applications, each of
 // $XDG_DATA_DIRS/applications) and $PATH; kept and rebuilt when a folder changes. Safe from

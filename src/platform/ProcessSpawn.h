@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -32,10 +33,11 @@ struct ChildRun {
 };
 
 // Reads readFd (the child's output) to end-of-file, then reaps pid, a child started by
-// spawnProcess. The deadline passing, more than cap bytes arriving, or cancelFd (-1: none)
-// turning readable ends the run at once instead: the child's process group gets SIGTERM,
+// spawnProcess. The deadline passing, more than cap bytes arriving, or either of cancelFds
+// (-1: none) turning readable ends the run at once instead: the child's process group gets SIGTERM,
 // SIGKILL after a short grace, and is reaped (a child that outlives even that, one running
 // as another user, is reaped later by a thread of its own). Closes readFd.
-ChildRun watchChild(pid_t pid, int readFd, std::chrono::milliseconds deadline, std::size_t cap, int cancelFd);
+ChildRun watchChild(pid_t pid, int readFd, std::chrono::milliseconds deadline, std::size_t cap,
+                    const std::array<int, 2>& cancelFds);
 
 } // namespace kelvra::Platform

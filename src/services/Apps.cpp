@@ -5,6 +5,7 @@
 #include "engine/PropertyList.h"
 #include "platform/ApplicationFacts.h"
 #include "services/Flatpak.h"
+#include "services/PackagedApps.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -111,6 +112,8 @@ std::vector<InstalledApp> installed()
         if (auto app = read(c))
             apps.push_back(std::move(*app));
     for (auto& app : Flatpak::installed())
+        apps.push_back(std::move(app));
+    for (auto& app : PackagedApps::installed())
         apps.push_back(std::move(app));
 
     // The user's current locale. The C locale would order by code point (every accented

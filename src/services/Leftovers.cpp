@@ -2,10 +2,14 @@
 
 #include "engine/Env.h"
 #include "engine/FS.h"
+#include "engine/HomeRoots.h"
 #include "services/Flatpak.h"
+#include "services/PackagedApps.h"
 #include "services/LaunchAgents.h"
 
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 #include <system_error>
 
@@ -60,6 +64,57 @@ std::int64_t treeSize(const fs::path& p)
 {
     ScanContext context;   // private to this walk: nothing watches or cancels it
     return FS::walk(p, context);
+}
+
+// A packaged application's files in the freedesktop folders of the home, by the exact
+// identifier rule: none that another installed application claims as well.
+void addPackaged(const InstalledApp& app, const std::vector<InstalledApp>& all, std::vector<ScanItem>& items)
+{
+    const QStringList mine = PackagedApps::identifiers(app);
+    QStringList claimed;
+    for (const auto& o : all) {
+        if (o.url == app.url)
+            continue;
+        if (o.isPackaged())
+            claimed << PackagedApps::identifiers(o);
+        else if (!o.bundleID.isEmpty())
+            claimed << folded(o.bundleID);
+    }
+    const auto claimedElsewhere = [&](const QString& base) {
+        for (const QString& o : claimed)
+            if (base == o || (o.contains(u'.') && base.startsWith(o + u'.')))
+                return true;
+        return false;
+    };
+    struct Place {
+        fs::path folder;
+        const char* label;
+        const char* suffix;   // stripped before the name is compared
+    };
+    const auto base = HomeRoots::xdgBaseDirs();
+    const Place places[] = {
+        {base.config, "Cấu hình", ""},
+        {base.data, "Dữ liệu ứng dụng", ""},
+        {base.cache, "Bộ nhớ đệm", ""},
+        {LaunchAgents::autostartFolder(), "Tự khởi chạy", ".desktop"},
+    };
+    for (const Place& place : places) {
+        std::error_code ec;
+        fs::directory_iterator it(place.folder, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const fs::path& p = it->path();
+            const QString fileName = displayText(p.filename());
+            QString name = folded(fileName);
+            if (*place.suffix && name.endsWith(QLatin1String(place.suffix)))
+                name.chop(qsizetype(qstrlen(place.suffix)));
+            const bool mine_ = std::any_of(mine.begin(), mine.end(),
+                                           [&](const QString& id) { return owned(name, folded(id), claimed); });
+            if (!mine_ || claimedElsewhere(name))
+                continue;
+            items.push_back({.name = fileName, .detail = QString::fromUtf8(place.label), .paths = {p},
+                             .size = treeSize(p), .mode = RemovalMode::trash, .preselected = true});
+        }
+    }
 }
 
 } // namespace
@@ -125,6 +180,8 @@ std::vector<ScanItem> find(const InstalledApp& app, const std::vector<InstalledA
                              .size = treeSize(entry), .mode = RemovalMode::trash, .preselected = true});
         }
     }
+    if (app.isPackaged())
+        addPackaged(app, all, items);
     const fs::path library = Env::home() / "Library";
     for (const Folder& folder : folders) {
         std::error_code ec;

@@ -3,7 +3,8 @@
 // preferences, containers, scripts, saved window state, web data and launch agents, found by
 // bundle identifier (and, in three folders, by the application's name), without claiming
 // the files of other installed applications whose identifiers extend this one's; for a
-// Flatpak application also its data folder ~/.var/app/<id>.
+// Flatpak application also its data folder ~/.var/app/<id>; for a packaged application what
+// its identifiers name in ~/.config, ~/.local/share, ~/.cache and the autostart folder.
 
 #include "engine/ScanItem.h"
 #include "services/InstalledApp.h"

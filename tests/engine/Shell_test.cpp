@@ -211,3 +211,24 @@ TEST(Shell, CancelStopsARunningProgram)
     EXPECT_EQ(again.stoppedBy, Shell::Stop::cancelled);
     EXPECT_FALSE(QFile::exists(d.filePath("ran")));
 }
+
+// At the application's end every run in progress stops, and none starts after.
+TEST(ShellDeathTest, StopAllEndsEveryRun)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir d;
+    const auto stopAll = [&] {
+        Shell::Result running;
+        std::thread runner([&] {
+            running = Shell::run("/bin/sh", {"-c", QStringLiteral("touch '%1/started'; sleep 1000").arg(d.path())},
+                                 {std::chrono::minutes(5), 1024, {}});
+        });
+        for (int i = 0; i < 2000 && !QFile::exists(d.filePath("started")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Shell::stopAll();
+        runner.join();
+        const auto later = Shell::run("/bin/true", {});
+        std::exit(running.stoppedBy == Shell::Stop::cancelled && later.stoppedBy == Shell::Stop::cancelled ? 0 : 1);
+    };
+    EXPECT_EXIT(stopAll(), testing::ExitedWithCode(0), "");
+}

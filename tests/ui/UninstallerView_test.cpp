@@ -28,6 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void clickRow(RowList* list, int row);
+QPushButton* buttonTitled(QMessageBox* box, const QString& text);
+
 class UninstallerViewTest : public UiTest {
 protected:
     FakeHome home;
@@ -63,6 +66,36 @@ protected:
         i.mode = RemovalMode::trash;
         i.preselected = true;
         return i;
+    }
+
+    // The confirmation's text and its confirming button's title for app alone with one
+    // leftover; the dialog is then cancelled and nothing must be removed.
+    QStringList confirmationFor(const InstalledApp& app, const ScanItem& item)
+    {
+        auto s = services();
+        s.inventory = [app] { return std::vector<InstalledApp>{app}; };
+        s.leftovers = [item](const InstalledApp&, const std::vector<InstalledApp>&) { return std::vector<ScanItem>{item}; };
+        s.flatpakUninstall = [](const InstalledApp&) { ADD_FAILURE() << "nothing is confirmed"; return Shell::Result{1, {}}; };
+        s.packageUninstall = [](const InstalledApp&) -> std::optional<QString> {
+            ADD_FAILURE() << "nothing is confirmed";
+            return QString();
+        };
+        UninstallerModel model(s);
+        UninstallerView view(model, Qt::magenta);
+        view.resize(1100, 700);
+        view.show();
+        if (!waitUntil([&] { return !model.loading() && model.apps().size() == 1; }))
+            return {QStringLiteral("(not loaded)")};
+        clickRow(view.appList(), 0);
+        if (!waitUntil([&] { return model.leftovers().size() == 1; }))
+            return {QStringLiteral("(no leftovers)")};
+        view.uninstallButton()->click();
+        if (!view.confirmation())
+            return {QStringLiteral("(no confirmation)")};
+        const QStringList said{view.confirmation()->informativeText(), view.confirmation()->confirmButton()->text()};
+        buttonTitled(view.confirmation(), QStringLiteral("Huỷ"))->click();
+        EXPECT_FALSE(model.busy());
+        return said;
     }
 
     UninstallerModel::Services services()
@@ -240,31 +273,29 @@ TEST_F(UninstallerViewTest, WhatTheDialogNamedIsWhatGoesEvenIfLeftoversArriveLat
     EXPECT_TRUE(fs::exists(cache));
 }
 
+TEST_F(UninstallerViewTest, APackagedApplicationsConfirmationSaysThePackageManagerRemovesIt)
+{
+    InstalledApp vim;
+    vim.url = home.file("usr/share/applications/vim.desktop", "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim\n");
+    vim.name = QStringLiteral("Vim");
+    vim.bundleID = QStringLiteral("vim.desktop");
+    vim.packageId = QStringLiteral("vim;2:9.0.1378-2;amd64;installed:debian");
+    EXPECT_EQ(confirmationFor(vim, leftover(home.file(".config/vim/vimrc", 10), QStringLiteral("vim"), 10)),
+              QStringList({QStringLiteral("Trình quản lý gói của hệ thống sẽ gỡ ứng dụng; chỉ 1 mục liên quan đã chọn "
+                                          "vào Thùng rác."),
+                           QStringLiteral("Gỡ cài đặt")}));
+}
+
 TEST_F(UninstallerViewTest, AFlatpakApplicationsConfirmationSaysOnlyItsLeftoversGoToTheTrash)
 {
-    auto s = services();
     InstalledApp flat;
     flat.url = home.dir("flatpak/app/org.example.Notes");
     flat.name = QStringLiteral("Notes");
     flat.bundleID = QStringLiteral("org.example.Notes");
     flat.flatpakInstallation = QStringLiteral("user");
-    s.inventory = [flat] { return std::vector<InstalledApp>{flat}; };
     const ScanItem data = leftover(home.file(".var/app/org.example.Notes/config/a", 10), QStringLiteral("org.example.Notes"), 10);
-    s.leftovers = [data](const InstalledApp&, const std::vector<InstalledApp>&) { return std::vector<ScanItem>{data}; };
-    s.flatpakUninstall = [](const InstalledApp&) { ADD_FAILURE() << "nothing is confirmed"; return Shell::Result{1, {}}; };
-    UninstallerModel model(s);
-    UninstallerView view(model, Qt::magenta);
-    view.resize(1100, 700);
-    view.show();
-    ASSERT_TRUE(waitUntil([&] { return !model.loading() && model.apps().size() == 1; }));
-    clickRow(view.appList(), 0);
-    ASSERT_TRUE(waitUntil([&] { return model.leftovers().size() == 1; }));
-    view.uninstallButton()->click();
-    ASSERT_NE(view.confirmation(), nullptr);
-    EXPECT_EQ(view.confirmation()->informativeText(),
-              QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; 1 mục liên quan vào Thùng rác."));
     // Flatpak removes the application itself: the button does not promise the Trash.
-    EXPECT_EQ(view.confirmation()->confirmButton()->text(), QStringLiteral("Gỡ cài đặt"));
-    buttonTitled(view.confirmation(), QStringLiteral("Huỷ"))->click();
-    EXPECT_FALSE(model.busy());
+    EXPECT_EQ(confirmationFor(flat, data),
+              QStringList({QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; 1 mục liên quan vào Thùng rác."),
+                           QStringLiteral("Gỡ cài đặt")}));
 }

@@ -142,6 +142,12 @@ TEST_F(UpdaterViewTest, IntroThenProgressThenTheUpdatesFoundWithTheirButtons)
     AppUpdate flatpak = foo;
     flatpak.link = QUrl(QStringLiteral("appstream:org.gnome.Notes"));
     EXPECT_EQ(UpdaterView::openTitle(flatpak), QStringLiteral("Mở trung tâm phần mềm"));
+    // A package without a software centre to open is the package manager's to update.
+    AppUpdate packaged = bar;
+    packaged.app.packageId = QStringLiteral("vim;2;amd64;debian");
+    EXPECT_EQ(UpdaterView::openTitle(packaged), QStringLiteral("Cập nhật bằng trình quản lý gói"));
+    packaged.link = QUrl(QStringLiteral("appstream:vim.desktop"));
+    EXPECT_EQ(UpdaterView::openTitle(packaged), QStringLiteral("Mở trung tâm phần mềm"));
 
     QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, view.openButtonRect(1).center());
     ASSERT_EQ(opened.size(), 1u);

@@ -68,16 +68,39 @@ std::optional<std::string> resolve(const QString& program, const std::vector<std
     return std::nullopt;
 }
 
-std::vector<std::filesystem::path> systemFolders()
+std::optional<QString> programOf(const DesktopEntry& entry, const std::set<std::string>& shells)
+{
+    QString program = entry.value(QStringLiteral("TryExec")).value_or(QString());
+    if (program.isEmpty()) {
+        QStringList w = DesktopEntry::execArguments(entry.value(QStringLiteral("Exec")).value_or(QString()));
+        while (!w.isEmpty() && (w.front() == u"env" || (w.front().contains(u'=') && !w.front().startsWith(u'/'))))
+            w.removeFirst();
+        if (w.isEmpty())
+            return std::nullopt;
+        program = w.front();
+    }
+    if (program.isEmpty() || isInterpreter(std::filesystem::path(program.toStdString()).filename().native(), shells))
+        return std::nullopt;
+    return program;
+}
+
+std::vector<std::filesystem::path> dataDirApplicationFolders()
 {
     std::vector<std::filesystem::path> out;
-    out.push_back(XdgBaseDirs::of(userHome()).data / "applications");
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     const QString list = dirs && dirs[0] ? QString::fromLocal8Bit(dirs)
                                          : QStringLiteral("/usr/local/share:/usr/share");
     for (const QString& d : list.split(u':', Qt::SkipEmptyParts))
         if (d.startsWith(u'/'))
             out.push_back(std::filesystem::path(d.toStdString()) / "applications");
+    return out;
+}
+
+std::vector<std::filesystem::path> systemFolders()
+{
+    std::vector<std::filesystem::path> out{XdgBaseDirs::of(userHome()).data / "applications"};
+    for (auto& f : dataDirApplicationFolders())
+        out.push_back(std::move(f));
     return out;
 }
 
@@ -131,18 +154,10 @@ DesktopApplicationTable buildDesktopApplicationTable(const std::vector<std::file
             if (value("Type") != u"Application" || entry->boolean(QStringLiteral("NoDisplay"), false)
                 || entry->boolean(QStringLiteral("Hidden"), false) || entry->boolean(QStringLiteral("Terminal"), false))
                 continue;
-            QString program = value("TryExec");
-            if (program.isEmpty()) {
-                QStringList w = DesktopEntry::execArguments(value("Exec"));
-                while (!w.isEmpty() && (w.front() == u"env" || (w.front().contains(u'=') && !w.front().startsWith(u'/'))))
-                    w.removeFirst();
-                if (w.isEmpty())
-                    continue;
-                program = w.front();
-            }
-            if (program.isEmpty() || isInterpreter(std::filesystem::path(program.toStdString()).filename().native(), shells))
+            const auto program = programOf(*entry, shells);
+            if (!program)
                 continue;
-            const auto real = resolve(program, searchPath);
+            const auto real = resolve(*program, searchPath);
             if (!real || isInterpreter(std::filesystem::path(*real).filename().native(), shells))
                 continue;
             QString name = value("Name[vi]");
@@ -154,6 +169,16 @@ DesktopApplicationTable buildDesktopApplicationTable(const std::vector<std::file
         }
     }
     return table;
+}
+
+std::optional<QString> entryProgram(const DesktopEntry& entry)
+{
+    return programOf(entry, loginShells());
+}
+
+std::vector<std::filesystem::path> systemApplicationFolders()
+{
+    return dataDirApplicationFolders();
 }
 
 std::shared_ptr<const DesktopApplicationTable> desktopApplications()

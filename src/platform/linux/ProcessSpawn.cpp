@@ -118,7 +118,7 @@ void stopGroup(pid_t pid)
 }
 
 // Waits for pid to end (without reaping it) until the deadline or a cancellation.
-ChildEnd awaitEnd(pid_t pid, Clock::time_point until, int cancelFd)
+ChildEnd awaitEnd(pid_t pid, Clock::time_point until, const std::array<int, 2>& cancelFds)
 {
     const int pidFd = int(::syscall(SYS_pidfd_open, pid, 0));
     for (;;) {
@@ -131,10 +131,10 @@ ChildEnd awaitEnd(pid_t pid, Clock::time_point until, int cancelFd)
             return ChildEnd::deadline;
         }
         // Without a pidfd (old kernels) the end is looked for every few milliseconds.
-        pollfd fds[2] = {{cancelFd, POLLIN, 0}, {pidFd, POLLIN, 0}};
+        pollfd fds[3] = {{cancelFds[0], POLLIN, 0}, {cancelFds[1], POLLIN, 0}, {pidFd, POLLIN, 0}};
         const int wait = pidFd >= 0 ? int(std::min<long long>(left, INT_MAX)) : int(std::min<long long>(left, 5));
-        const int n = ::poll(fds, pidFd >= 0 ? 2 : 1, wait);
-        if (n > 0 && cancelFd >= 0 && fds[0].revents) {
+        const int n = ::poll(fds, 3, wait);   // negative descriptors are left out by poll
+        if (n > 0 && (fds[0].revents || fds[1].revents)) {
             if (pidFd >= 0)
                 ::close(pidFd);
             return ChildEnd::cancelled;
@@ -147,7 +147,8 @@ ChildEnd awaitEnd(pid_t pid, Clock::time_point until, int cancelFd)
 
 } // namespace
 
-ChildRun watchChild(pid_t pid, int readFd, std::chrono::milliseconds deadline, std::size_t cap, int cancelFd)
+ChildRun watchChild(pid_t pid, int readFd, std::chrono::milliseconds deadline, std::size_t cap,
+                    const std::array<int, 2>& cancelFds)
 {
     ChildRun run;
     const auto until = Clock::now() + deadline;
@@ -158,15 +159,15 @@ ChildRun watchChild(pid_t pid, int readFd, std::chrono::milliseconds deadline, s
             run.end = ChildEnd::deadline;
             break;
         }
-        pollfd fds[2] = {{readFd, POLLIN, 0}, {cancelFd, POLLIN, 0}};
-        const int n = ::poll(fds, cancelFd >= 0 ? 2 : 1, int(std::min<long long>(left, INT_MAX)));
+        pollfd fds[3] = {{readFd, POLLIN, 0}, {cancelFds[0], POLLIN, 0}, {cancelFds[1], POLLIN, 0}};
+        const int n = ::poll(fds, 3, int(std::min<long long>(left, INT_MAX)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             run.end = ChildEnd::cancelled;   // cannot watch it any more, so it does not go on
             break;
         }
-        if (cancelFd >= 0 && fds[1].revents) {
+        if (fds[1].revents || fds[2].revents) {
             run.end = ChildEnd::cancelled;
             break;
         }
@@ -189,7 +190,7 @@ ChildRun watchChild(pid_t pid, int readFd, std::chrono::milliseconds deadline, s
     ::close(readFd);
     // A program may close its output and go on running: the same bounds hold for its end.
     if (run.end == ChildEnd::finished)
-        run.end = awaitEnd(pid, until, cancelFd);
+        run.end = awaitEnd(pid, until, cancelFds);
     if (run.end == ChildEnd::finished)
         reap(pid, run.waitStatus);
     else

@@ -92,22 +92,27 @@ QSize FileIcon::sizeHint() const
     return {s, s};
 }
 
-void paintFileIcon(QPainter& p, const QRect& rect, const std::filesystem::path& path)
+void paintFileIcon(QPainter& p, const QRect& rect, const std::filesystem::path& path, const QString& icon)
 {
+    if (icon.startsWith(u'/') ? QFileInfo(icon).isFile() : (!icon.isEmpty() && QIcon::hasThemeIcon(icon))) {
+        (icon.startsWith(u'/') ? QIcon(icon) : QIcon::fromTheme(icon)).paint(&p, rect);
+        return;
+    }
     QFileIconProvider provider;
     provider.icon(QFileInfo(QFile::decodeName(path.c_str()))).paint(&p, rect);
 }
 
-void FileIcon::setPath(std::filesystem::path path)
+void FileIcon::setPath(std::filesystem::path path, QString icon)
 {
     path_ = std::move(path);
+    icon_ = std::move(icon);
     update();
 }
 
 void FileIcon::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paintFileIcon(p, QRect(QPoint(0, 0), sizeHint()), path_);
+    paintFileIcon(p, QRect(QPoint(0, 0), sizeHint()), path_, icon_);
 }
 
 } // namespace kelvra

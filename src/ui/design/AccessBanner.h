@@ -39,8 +39,9 @@ private:
     PillButton* button_;
 };
 
-// Draws the desktop's icon for the file at `path` into `rect` (asked for at every call).
-void paintFileIcon(QPainter& p, const QRect& rect, const std::filesystem::path& path);
+// Draws the desktop's icon for the file at `path` into `rect` (asked for at every call); an
+// application entry's Icon (a theme name or an absolute file) instead when given and found.
+void paintFileIcon(QPainter& p, const QRect& rect, const std::filesystem::path& path, const QString& icon = {});
 
 // The desktop's icon for the file at `path`, drawn at side × side; asked for again at
 // every paint.
@@ -49,7 +50,7 @@ class FileIcon : public QWidget {
 public:
     FileIcon(std::filesystem::path path, qreal side, QWidget* parent = nullptr);
     const std::filesystem::path& path() const { return path_; }
-    void setPath(std::filesystem::path path);
+    void setPath(std::filesystem::path path, QString icon = {});
     QSize sizeHint() const override;
 
 protected:
@@ -57,6 +58,7 @@ protected:
 
 private:
     std::filesystem::path path_;
+    QString icon_;
     qreal side_;
 };
 

@@ -264,7 +264,7 @@ public:
             p->drawRoundedRect(QRectF(row), 10, 10);
         }
         const QRect inner = row.adjusted(8, 8, -8, -8);
-        paintFileIcon(*p, QRect(inner.left(), inner.center().y() - 15, 32, 32), app.url);
+        paintFileIcon(*p, QRect(inner.left(), inner.center().y() - 15, 32, 32), app.url, app.icon);
         const int left = inner.left() + 32 + 10;
         const int width = inner.right() - left;
         const int nameH = QFontMetrics(nameFont()).height();
@@ -485,7 +485,7 @@ void UninstallerView::followCurrent()
     const auto& current = model_.current();
     detailStack_->setCurrentIndex(current ? 1 : 0);
     if (current) {
-        icon_->setPath(current->url);
+        icon_->setPath(current->url, current->icon);
         name_->setText(current->name);
         version_->setText(QStringLiteral("Phiên bản %1 · %2").arg(current->version, current->bundleID));
         lastUsed_->setText(current->lastUsed ? QStringLiteral("Dùng lần cuối ") + shortDate(*current->lastUsed)
@@ -511,7 +511,13 @@ void UninstallerView::followBusy()
 
 Dialog::Question UninstallerView::question(const InstalledApp& app, std::size_t leftovers)
 {
-    // A Flatpak application is removed by Flatpak itself: only its leftovers go to the Trash.
+    // A packaged application is removed by the system's package manager, a Flatpak one by
+    // Flatpak: only their leftovers go to the Trash.
+    if (app.isPackaged())
+        return {QStringLiteral("Gỡ %1?").arg(app.name),
+                QStringLiteral("Trình quản lý gói của hệ thống sẽ gỡ ứng dụng; chỉ %1 mục liên quan đã chọn vào Thùng rác.")
+                    .arg(qint64(leftovers)),
+                QStringLiteral("Gỡ cài đặt")};
     if (app.isFlatpak())
         return {QStringLiteral("Gỡ %1?").arg(app.name),
                 QStringLiteral("Ứng dụng sẽ được đóng và gỡ bằng Flatpak; %1 mục liên quan vào Thùng rác.")

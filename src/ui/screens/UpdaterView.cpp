@@ -11,7 +11,9 @@
 #include "ui/screens/IntroView.h"
 #include "ui/screens/ToolHeader.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -131,7 +133,7 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         paintPanel(*p, l.card);
-        paintFileIcon(*p, l.icon, u.app.url);
+        paintFileIcon(*p, l.icon, u.app.url, u.app.icon);
         // Names and versions come from bundles and feeds: drawn as plain text, elided.
         p->setPen(ink);
         p->setFont(nameFont());
@@ -281,6 +283,9 @@ QString UpdaterView::versionLine(const AppUpdate& u)
 
 QString UpdaterView::openTitle(const AppUpdate& u)
 {
+    // Without a software centre a package is updated by the package manager, not the app.
+    if (!u.link && u.app.isPackaged())
+        return QStringLiteral("Cập nhật bằng trình quản lý gói");
     if (!u.link)
         return QStringLiteral("Mở ứng dụng để cập nhật");
     // A Flatpak update opens the desktop's software centre, not the application store.
@@ -298,6 +303,17 @@ void UpdaterView::openForUpdate(const AppUpdate& u)
     // A Flatpak application is started through flatpak; a bundle is opened by the desktop.
     if (u.app.isFlatpak()) {
         Flatpak::launch(u.app);
+        return;
+    }
+    // Opening the entry would only start the old version.
+    if (u.app.isPackaged()) {
+        auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Cập nhật %1").arg(u.app.name),
+                                    QStringLiteral("%1 %2 được cập nhật bằng trình quản lý gói của hệ thống.")
+                                        .arg(u.app.name, u.latest),
+                                    QMessageBox::Ok, QApplication::activeWindow());
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(u.app.url.c_str())));
