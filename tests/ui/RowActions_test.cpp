@@ -384,11 +384,13 @@ struct LensStage : Stage {
     }
     void change() override
     {
+        std::optional<LensNode> big;
         for (const auto& n : model->nodes())
-            if (n.url.filename() == "Big") {
-                auto t = model->open(n);
-                Q_UNUSED(t);
-            }
+            if (n.url.filename() == "Big")
+                big = n;   // opening replaces the nodes: not while walking them
+        ASSERT_TRUE(big);
+        auto t = model->open(*big);
+        Q_UNUSED(t);
     }
     bool changed() override { return !model->loading() && model->trail().size() == 2 && model->nodes().size() == 1; }
     bool done() override
