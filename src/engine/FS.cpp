@@ -11,13 +11,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 namespace kelvra {
 
 QString pathText(const std::filesystem::path& path)
 {
-    const std::string& raw = path.native();
+    return pathText(std::string_view(path.native()));
+}
+
+QString pathText(std::string_view raw)
+{
     QString out;
     out.reserve(int(raw.size()));
     const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
@@ -88,8 +93,8 @@ public:
         if (!tick())
             return total_;
         if (S_ISDIR(st.st_mode)) {
-            int fd = ::open(root.c_str(), directoryFlags);
-            directory(fd, st, 0);
+            if (!enter(::open(root.c_str(), directoryFlags), st, 0))
+                walkFrames();
         } else {
             const std::int64_t size = std::int64_t(st.st_blocks) * 512;
             total_ += size;
@@ -132,6 +137,11 @@ private:
         ino_t ino = 0;
         bool held = false;          // keeps its descriptor while its subfolders are walked
         int levelsFromHeld = 0;     // levels below the nearest held ancestor (0: held itself)
+        int level = 0;              // 0: the root
+        std::vector<std::string> names;   // the folder's entries, listed when it was entered
+        std::size_t next = 0;       // the next entry of names to look at
+        std::int64_t own = 0;       // the folder's own allocated size
+        std::int64_t sum = 0;       // what has been counted below it so far
     };
     static constexpr int heldLevels = 64;
     static constexpr int anchorLevels = 32;
@@ -175,17 +185,15 @@ private:
         return f.fd >= 0;
     }
 
-    // Walks the directory at path_ (already reported before its contents when level > 0)
-    // and returns its total size. fd may be -1 (unreadable). Takes ownership of fd.
-    std::int64_t directory(int fd, const struct stat& st, int level)
+    // Starts walking the directory at path_ (already reported before its contents when
+    // level > 0) by pushing its frame. fd may be -1 (unreadable): the directory then counts
+    // with its own entry, reported as finished, and that size is returned instead. Takes
+    // ownership of fd.
+    std::optional<std::int64_t> enter(int fd, const struct stat& st, int level)
     {
         const std::int64_t own = std::int64_t(st.st_blocks) * 512;
-        std::int64_t sum = 0;
-        bool readable = fd >= 0;
         std::vector<std::string> names;
-        if (readable && !readNames(fd, names))
-            readable = false;
-        if (!readable) {
+        if (fd < 0 || !readNames(fd, names)) {
             // Reported a second time, as unreadable.
             if (fd >= 0)
                 ::close(fd);
@@ -196,67 +204,92 @@ private:
             finish(own);
             return own;
         }
-        frames_.push_back(makeFrame(fd, st, level));
+        Frame f = makeFrame(fd, st, level);
+        f.names = std::move(names);
+        f.own = own;
+        f.level = level;
+        frames_.push_back(std::move(f));
         if (frames_.back().held && level >= heldLevels)
             ++anchors_;
-        const std::size_t base = path_.size();
-        for (const std::string& name : names) {
-            if (stopped_)
-                break;
-            path_.resize(base);
-            if (!reopenTop())
-                break;   // moved or removed while we were below it: the rest is out of reach
-            const int dirFd = frames_.back().fd;
-            if (base == 0 || path_.back() != '/')
+        return std::nullopt;
+    }
+
+    // Walks the frames on the stack to the end: one loop, no recursion, so the depth of a
+    // tree costs heap, never the thread's stack.
+    void walkFrames()
+    {
+        while (!frames_.empty()) {
+            Frame& f = frames_.back();
+            if (stopped_ || f.next >= f.names.size()) {
+                leaveTop();
+                continue;
+            }
+            const std::string& name = f.names[f.next++];
+            path_.resize(f.pathLength);
+            if (!reopenTop()) {
+                f.next = f.names.size();   // moved or removed while we were below it: the rest is out of reach
+                continue;
+            }
+            const int dirFd = f.fd;
+            if (f.pathLength == 0 || path_.back() != '/')
                 path_ += '/';
             path_ += name;
             struct stat cst;
             const bool ok = ::fstatat(dirFd, name.c_str(), &cst, AT_SYMLINK_NOFOLLOW) == 0;
             if (!tick())
-                break;
+                continue;
             if (!ok)
                 continue;   // vanished or no status: passed over
-            if (S_ISDIR(cst.st_mode)) {
-                Visit v = Visit::descend;
-                if (visit_)
-                    v = visit_(entry(cst, true));
-                if (v == Visit::skip || cst.st_dev != rootDev_) {
-                    // Reported once more as finished, without being entered.
-                    if (!tick())
-                        break;
-                    const std::int64_t s = std::int64_t(cst.st_blocks) * 512;
-                    total_ += s;
-                    finish(s);
-                    sum += s;
-                    continue;
-                }
-                const int cfd = ::openat(dirFd, name.c_str(), directoryFlags);
-                if (!frames_.back().held) {
-                    ::close(frames_.back().fd);
-                    frames_.back().fd = -1;
-                }
-                sum += directory(cfd, cst, level + 1);
-            } else {
-                const std::int64_t s = std::int64_t(cst.st_blocks) * 512;
+            const std::int64_t s = std::int64_t(cst.st_blocks) * 512;
+            if (!S_ISDIR(cst.st_mode)) {
                 total_ += s;
-                sum += s;
+                f.sum += s;
                 if (S_ISREG(cst.st_mode) && visit_)
                     visit_(entry(cst, false));
+                continue;
             }
+            Visit v = Visit::descend;
+            if (visit_)
+                v = visit_(entry(cst, true));
+            if (v == Visit::skip || cst.st_dev != rootDev_) {
+                // Reported once more as finished, without being entered.
+                if (!tick())
+                    continue;
+                total_ += s;
+                finish(s);
+                f.sum += s;
+                continue;
+            }
+            const int cfd = ::openat(dirFd, name.c_str(), directoryFlags);
+            if (!f.held) {
+                ::close(f.fd);
+                f.fd = -1;
+            }
+            const int level = f.level + 1;
+            if (const auto size = enter(cfd, cst, level))   // f may move from here on
+                frames_.back().sum += *size;
         }
-        if (frames_.back().fd >= 0)
-            ::close(frames_.back().fd);
-        if (frames_.back().held && level >= heldLevels)
+    }
+
+    // Closes the top frame: reports its directory as finished and adds its total to the
+    // frame below.
+    void leaveTop()
+    {
+        Frame& f = frames_.back();
+        if (f.fd >= 0)
+            ::close(f.fd);
+        if (f.held && f.level >= heldLevels)
             --anchors_;
+        const std::int64_t size = f.own + f.sum;
+        const std::int64_t own = f.own;
+        path_.resize(f.pathLength);
         frames_.pop_back();
-        path_.resize(base);
-        if (stopped_)
-            return own + sum;
-        if (!tick())
-            return own + sum;
+        if (stopped_ || !tick())
+            return;
         total_ += own;
-        finish(own + sum);
-        return own + sum;
+        finish(size);
+        if (!frames_.empty())
+            frames_.back().sum += size;
     }
 
     void finish(std::int64_t size)

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,10 @@ namespace kelvra {
 // Text of a path that keeps every byte: valid UTF-8 decodes as usual, every other byte
 // becomes U+DC80+byte, so two different paths never share an id. Not for display.
 QString pathText(const std::filesystem::path& path);
+// The same for raw bytes: no path object is made, which costs a split per name.
+QString pathText(std::string_view raw);
+inline QString pathText(const std::string& raw) { return pathText(std::string_view(raw)); }
+inline QString pathText(const char* raw) { return pathText(std::string_view(raw)); }
 
 // A path as a person reads it (the system's file-name decoding): every path, name or folder
 // shown on screen or written to the log goes through here.

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,25 +23,57 @@
 namespace kelvra::FS {
 namespace {
 
+// The names from the root down to f, joined: a string, as a path object splits every name.
+std::string joinedPath(const Folder* folder)
+{
+    std::size_t length = 0;
+    std::vector<const std::string*> names;
+    for (const Folder* f = folder; f; f = f->parent) {
+        names.push_back(&f->name);
+        length += f->name.size() + 1;
+    }
+    std::string out;
+    out.reserve(length);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!out.empty() && out.back() != '/')
+            out += '/';
+        out += **it;
+    }
+    return out;
+}
+
+std::string childPath(const Folder& parent, std::string_view name)
+{
+    std::string out = joinedPath(&parent);
+    if (out.back() != '/')
+        out += '/';
+    out += name;
+    return out;
+}
+
+} // namespace
+
+std::filesystem::path Folder::path() const
+{
+    return joinedPath(this);
+}
+
+namespace {
+
 // A directory being walked. It stays alive until its own listing and every directory below
-// it are done (pending reaches 0); then its total goes to its parent.
-struct Node {
-    Node* parent = nullptr;
-    std::size_t root = 0;            // index into the walk's roots
-    // The full path is held only until the directory is listed: a deep tree keeps every
-    // ancestor alive, and their paths would cost the square of its depth.
-    std::string path;
-    std::size_t pathLength = 0;
-    std::string name;                // the last name (the whole path for a root)
+// it are done (pending reaches 0); then its total goes to its parent. It holds no path: a
+// deep tree keeps every ancestor alive, and their paths would cost the square of its depth.
+struct Node : Folder {
     std::int64_t own = 0;            // the directory's own allocated size
     dev_t dev = 0;
     ino_t ino = 0;
     std::atomic<std::int64_t> sum{0};
     std::atomic<int> pending{1};     // 1 for its own listing + 1 per directory below it
-    // Deep down a directory is opened relative to its nearest ancestor that kept its
-    // descriptor (an anchor), so no open walks more than a few names.
+    // Taken from the shared queue, a directory is opened relative to its nearest ancestor
+    // that kept its descriptor (an anchor), so no open walks more than a few names.
     Node* base = nullptr;            // the nearest anchor above, or none: opened by path
     int levelsFromBase = 0;
+    std::size_t bytesFromBase = 0;   // length of the names from the anchor down to here
     int anchor = -1;                 // own descriptor, kept until the node is done
     // Collecting entries in order (collect only).
     std::uint32_t index = 0;         // its place among its parent's names
@@ -48,14 +81,15 @@ struct Node {
     std::optional<Entry> self;       // a whole directory's own entry
     std::vector<std::pair<std::uint32_t, Entry>> files;   // kept files, in listing order
     std::mutex outLock;
-    std::vector<std::pair<std::uint32_t, std::vector<Entry>>> below;   // finished subdirectories
+    std::vector<std::pair<std::uint32_t, std::list<Entry>>> below;   // finished subdirectories
+
+    Node* parentNode() const { return static_cast<Node*>(const_cast<Folder*>(parent)); }
 };
 
 class SharedWalk {
 public:
-    SharedWalk(ScanContext& ctx, const SkipFn& skip, const LeaveFn& leave, std::size_t roots,
-               const Selection* selection = nullptr)
-        : ctx_(ctx), skip_(skip), leave_(leave), select_(selection), totals_(roots), rootDevs_(roots),
+    SharedWalk(ScanContext& ctx, const FolderCalls& calls, std::size_t roots, const Selection* selection = nullptr)
+        : ctx_(ctx), calls_(calls), select_(selection), totals_(roots), rootDevs_(roots),
           kept_(selection ? roots : 0) {}
 
     std::vector<std::vector<Entry>> takeKept() { return std::move(kept_); }
@@ -73,19 +107,15 @@ public:
             const std::int64_t own = std::int64_t(st.st_blocks) * 512;
             if (!S_ISDIR(st.st_mode)) {
                 totals_[i] += own;
-                if (select_ && S_ISREG(st.st_mode)) {
-                    Entry e = entryOf(r, st, false);
-                    if (!select_->file || select_->file(e))
-                        kept_[i].push_back(std::move(e));
-                }
+                if (select_ && S_ISREG(st.st_mode) && (!select_->file || select_->file(candidate(r, st))))
+                    kept_[i].push_back(entryOf(r, st, false));
                 continue;
             }
             rootDevs_[i] = st.st_dev;
             auto* n = new Node;
             n->root = i;
-            n->name = r;
-            n->pathLength = r.size();
-            n->path = std::move(r);
+            n->name = std::move(r);
+            n->serial = ++serials_;
             n->own = own;
             n->dev = st.st_dev;
             n->ino = st.st_ino;
@@ -113,30 +143,56 @@ private:
         std::vector<Node*> found;
         std::vector<char> names;   // NUL-separated names of one directory
         bool active = false;       // counted in active_
+        // The path of the directory being listed, for progress: made when first needed,
+        // then grown by one name as the worker goes down into a child.
+        std::string path;
+        bool hasPath = false;
     };
+
+    static Candidate candidate(std::string_view path, const struct stat& st)
+    {
+        const auto slash = path.rfind('/');
+        return {slash == std::string_view::npos ? path : path.substr(slash + 1),
+                std::int64_t(st.st_blocks) * 512, std::int64_t(st.st_size), false};
+    }
 
     void work()
     {
         const WorkerThread mark;
         Worker w;
         Node* next = nullptr;
+        int nextFrom = -1;   // the descriptor of next's parent, when this worker just listed it
         while (next || (next = pop(w))) {
             Node* n = next;
+            const int from = nextFrom;
             next = nullptr;
+            nextFrom = -1;
             if (stopped_.load(std::memory_order_relaxed)) {
+                if (from >= 0)
+                    ::close(from);
                 release(n);
-            } else {
-                list(w, n);
-                std::string().swap(n->path);
-                // Go on with one directory found here; share out the rest.
-                if (!w.found.empty()) {
-                    next = w.found.back();
-                    w.found.pop_back();
-                    push(w.found);
-                    w.found.clear();
-                }
-                release(n);
+                continue;
             }
+            if (from < 0)
+                w.hasPath = false;
+            else if (w.hasPath)
+                (w.path.back() == '/' ? w.path : w.path += '/') += n->name;
+            const int fd = list(w, n, from);
+            if (from >= 0)
+                ::close(from);
+            // Go on with one directory found here, opened from this one's descriptor: a
+            // chain is then walked one name per open, as a single walk would. The rest is
+            // shared out.
+            if (!w.found.empty()) {
+                next = w.found.back();
+                w.found.pop_back();
+                push(w.found);
+                w.found.clear();
+                nextFrom = fd;
+            } else if (fd >= 0) {
+                ::close(fd);
+            }
+            release(n);   // next still holds n
         }
     }
 
@@ -176,8 +232,9 @@ private:
             wake_.notify_all();
     }
 
-    // Counts one entry; false once the walk has been cancelled.
-    bool tick(Worker& w, const std::string& path)
+    // Counts one entry (name in n, or n itself when name is null); false once the walk has
+    // been cancelled.
+    bool tick(Worker& w, const Node* n, const char* name)
     {
         if (stopped_.load(std::memory_order_relaxed))
             return false;
@@ -186,51 +243,44 @@ private:
                 stopped_ = true;
                 return false;
             }
-            ctx_.setPath(pathText(path));
+            if (!w.hasPath) {
+                w.path = joinedPath(n);
+                w.hasPath = true;
+            }
+            if (!name) {
+                ctx_.setPath(pathText(w.path));
+            } else {
+                const std::size_t at = w.path.size();
+                (w.path.back() == '/' ? w.path : w.path += '/') += name;
+                ctx_.setPath(pathText(w.path));
+                w.path.resize(at);
+            }
         }
         return true;
     }
 
-    void report(const std::string& path, std::int64_t size)
+    // Opens n's directory: from its parent's open descriptor when this worker has it, else
+    // relative to its anchor (or by its path). Either way it must still be the directory its
+    // parent saw. Decides whether n becomes an anchor for the directories below it.
+    int openNode(Node* n, int from)
     {
-        if (leave_)
-            leave_([&path] { return std::filesystem::path(path); }, size);
-    }
-
-    void report(const Node* n, std::int64_t size)
-    {
-        if (leave_)
-            leave_([n] { return std::filesystem::path(fullPath(n)); }, size);
-    }
-
-    static std::string fullPath(const Node* n)
-    {
-        std::vector<const std::string*> names;
-        for (; n; n = n->parent)
-            names.push_back(&n->name);
-        std::string out;
-        for (auto it = names.rbegin(); it != names.rend(); ++it) {
-            if (!out.empty() && out.back() != '/')
-                out += '/';
-            out += **it;
+        int fd;
+        if (from >= 0) {
+            fd = openDirectoryBelow(from, n->name, n->dev, n->ino);
+        } else {
+            const Node* at = n->base;
+            std::vector<const std::string*> names;
+            for (const Folder* f = n; f && f != at; f = f->parent)
+                names.push_back(&f->name);
+            std::string rel;
+            for (auto it = names.rbegin(); it != names.rend(); ++it) {
+                if (!rel.empty() && rel.back() != '/')
+                    rel += '/';
+                rel += **it;
+            }
+            fd = openDirectoryBelow(at ? at->anchor : AT_FDCWD, rel, n->dev, n->ino);
         }
-        return out;
-    }
-
-    // Opens n's directory, relative to its anchor when it has one, and decides whether n
-    // becomes an anchor for the directories below it.
-    int openNode(Node* n)
-    {
-        const Node* at = n->base;
-        std::string_view rel = n->path;
-        if (at) {
-            std::size_t start = at->pathLength;
-            if (start < rel.size() && rel[start] == '/')
-                ++start;
-            rel.remove_prefix(start);
-        }
-        const int fd = openDirectoryBelow(at ? at->anchor : AT_FDCWD, rel, n->dev, n->ino);
-        if (fd >= 0 && (n->levelsFromBase >= anchorLevels || rel.size() >= anchorBytes)) {
+        if (fd >= 0 && (n->levelsFromBase >= anchorLevels || n->bytesFromBase >= anchorBytes)) {
             // Past the cap, deeper directories open from a farther anchor: slower, still whole.
             if (anchors_.fetch_add(1, std::memory_order_relaxed) >= maxAnchors || (n->anchor = ::dup(fd)) < 0)
                 anchors_.fetch_sub(1, std::memory_order_relaxed);
@@ -239,96 +289,93 @@ private:
     }
 
     // Lists one directory: counts its files and unentered directories, and collects the
-    // directories to walk into w.found.
-    void list(Worker& w, Node* n)
+    // directories to walk into w.found. Returns the directory's descriptor, still open
+    // (-1 when it could not be read).
+    int list(Worker& w, Node* n, int from)
     {
-        // The directory must still be the one its parent saw.
-        int fd = openNode(n);
+        const int fd = openNode(n, from);
         if (fd < 0 || !readNames(fd, w.names)) {
             if (fd >= 0)
                 ::close(fd);
             // Unreadable: counts with its own entry only, reported as finished.
-            qCWarning(lcEngine) << "cannot read folder, its contents are left out:"
-                                << displayText(n->path);
-            tick(w, n->path);
-            return;
+            qCWarning(lcEngine) << "cannot read folder, its contents are left out:" << displayText(joinedPath(n));
+            tick(w, n, nullptr);
+            return -1;
         }
         const dev_t rootDev = rootDevs_[n->root];
         std::int64_t files = 0;
-        std::string child;
         const bool keeping = select_ && !n->whole;
         std::uint32_t index = 0;
         for (std::size_t off = 0; off < w.names.size(); ++index) {
             const char* name = w.names.data() + off;
             const std::size_t len = std::strlen(name);
             off += len + 1;
-            child.assign(n->path);
-            if (child.back() != '/')
-                child += '/';
-            child.append(name, len);
             struct stat st;
             const bool ok = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-            if (!tick(w, child))
+            if (!tick(w, n, name))
                 break;
             if (!ok)
                 continue;
             const std::int64_t size = std::int64_t(st.st_blocks) * 512;
             if (!S_ISDIR(st.st_mode)) {
                 files += size;
-                if (keeping && S_ISREG(st.st_mode)) {
-                    Entry e = entryOf(child, st, false);
-                    if (!select_->file || select_->file(e))
-                        n->files.emplace_back(index, std::move(e));
-                }
+                if (keeping && S_ISREG(st.st_mode)
+                    && (!select_->file
+                        || select_->file(Candidate{{name, len}, size, std::int64_t(st.st_size), false})))
+                    n->files.emplace_back(index, entryOf(childPath(*n, {name, len}), st, false));
                 continue;
             }
-            Pick pick = Pick::descend;
-            std::optional<Entry> self;
-            if (keeping && select_->directory) {
-                self = entryOf(child, st, true);
-                pick = select_->directory(*self);
-            }
-            if (st.st_dev != rootDev || pick == Pick::skip || (skip_ && skip_(child))) {
+            const Pick pick = keeping && select_->directory ? select_->directory({name, len}) : Pick::descend;
+            if (st.st_dev != rootDev || pick == Pick::skip || (calls_.skip && calls_.skip(*n, {name, len}))) {
                 if (pick == Pick::whole)   // on another file system: its own entry only
-                    n->files.emplace_back(index, std::move(*self));
-                if (!tick(w, child))
+                    n->files.emplace_back(index, entryOf(childPath(*n, {name, len}), st, true));
+                if (!tick(w, n, name))
                     break;
                 files += size;
-                report(child, size);
+                if (calls_.leave) {
+                    Folder passed;
+                    passed.parent = n;
+                    passed.name.assign(name, len);
+                    passed.serial = ++serials_;
+                    passed.root = n->root;
+                    calls_.leave(passed, size);
+                }
                 continue;
             }
             auto* c = new Node;
             c->parent = n;
             c->root = n->root;
-            c->path = child;
-            c->pathLength = child.size();
             c->name.assign(name, len);
+            c->serial = ++serials_;
             c->own = size;
             c->dev = st.st_dev;
             c->ino = st.st_ino;
             c->index = index;
             c->whole = n->whole || pick == Pick::whole;
             if (pick == Pick::whole)
-                c->self = std::move(self);
-            c->base = n->anchor >= 0 ? n : n->base;
-            c->levelsFromBase = n->anchor >= 0 ? 1 : n->levelsFromBase + 1;
+                c->self = entryOf(childPath(*n, {name, len}), st, true);
+            const bool anchored = n->anchor >= 0;
+            c->base = anchored ? n : n->base;
+            c->levelsFromBase = anchored ? 1 : n->levelsFromBase + 1;
+            c->bytesFromBase = (anchored ? 0 : n->bytesFromBase + 1) + len;
             n->pending.fetch_add(1, std::memory_order_relaxed);
             w.found.push_back(c);
         }
-        ::close(fd);
         n->sum.fetch_add(files, std::memory_order_relaxed);
         totals_[n->root].fetch_add(files, std::memory_order_relaxed);
+        return fd;
     }
 
     // Drops one hold on n; the last one reports n's total and passes it up.
     void release(Node* n)
     {
         while (n && n->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            Node* parent = n->parent;
+            Node* parent = n->parentNode();
             const std::int64_t size = n->own + n->sum.load(std::memory_order_acquire);
             if (!stopped_.load()) {
                 totals_[n->root].fetch_add(n->own, std::memory_order_relaxed);
-                report(n, size);
+                if (calls_.leave)
+                    calls_.leave(*n, size);
                 if (select_)
                     keep(n, parent, size);
                 if (parent)
@@ -343,10 +390,11 @@ private:
         }
     }
 
-    // Hands n's kept entries, in walk order, to its parent (or the root's result).
+    // Hands n's kept entries, in walk order, to its parent (or the root's result). Lists are
+    // spliced, never copied, so an entry deep down costs nothing per level it rises.
     void keep(Node* n, Node* parent, std::int64_t size)
     {
-        std::vector<Entry> out;
+        std::list<Entry> out;
         if (n->self) {
             n->self->size = size;
             out.push_back(std::move(*n->self));
@@ -359,13 +407,13 @@ private:
             for (auto& [index, entries] : below) {
                 for (; file != n->files.end() && file->first < index; ++file)
                     out.push_back(std::move(file->second));
-                std::move(entries.begin(), entries.end(), std::back_inserter(out));
+                out.splice(out.end(), entries);
             }
             for (; file != n->files.end(); ++file)
                 out.push_back(std::move(file->second));
         }
         if (!parent) {
-            kept_[n->root] = std::move(out);
+            kept_[n->root].assign(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
         } else if (!out.empty()) {
             std::lock_guard g(parent->outLock);
             parent->below.emplace_back(n->index, std::move(out));
@@ -381,14 +429,14 @@ private:
     }
 
     ScanContext& ctx_;
-    const SkipFn& skip_;
-    const LeaveFn& leave_;
+    const FolderCalls& calls_;
     const Selection* select_;
     std::vector<std::atomic<std::int64_t>> totals_;
     std::vector<dev_t> rootDevs_;
     std::atomic<bool> stopped_{false};
     std::vector<std::vector<Entry>> kept_;
     std::atomic<int> anchors_{0};
+    std::atomic<std::uint64_t> serials_{0};
     static constexpr int anchorLevels = 32;
     static constexpr std::size_t anchorBytes = 2048;
     static constexpr int maxAnchors = 256;
@@ -402,19 +450,33 @@ private:
 
 } // namespace
 
+std::vector<std::int64_t> walkFolders(const std::vector<std::filesystem::path>& roots, ScanContext& context,
+                                      const FolderCalls& calls, unsigned threads)
+{
+    return SharedWalk(context, calls, roots.size()).run(roots, threads);
+}
+
 std::vector<std::int64_t> parallelWalk(const std::vector<std::filesystem::path>& roots,
                                        ScanContext& context, const SkipFn& skip,
                                        const LeaveFn& leave, unsigned threads)
 {
-    return SharedWalk(context, skip, leave, roots.size()).run(roots, threads);
+    FolderCalls calls;
+    if (skip)
+        calls.skip = [&skip](const Folder& parent, std::string_view name) {
+            return skip(childPath(parent, name));
+        };
+    if (leave)
+        calls.leave = [&leave](const Folder& folder, std::int64_t size) {
+            leave([&folder] { return folder.path(); }, size);
+        };
+    return walkFolders(roots, context, calls, threads);
 }
 
 std::vector<std::vector<Entry>> collect(const std::vector<std::filesystem::path>& roots, ScanContext& context,
                                         const Selection& selection, unsigned threads)
 {
-    const SkipFn noSkip;
-    const LeaveFn noLeave;
-    SharedWalk walk(context, noSkip, noLeave, roots.size(), &selection);
+    const FolderCalls none;
+    SharedWalk walk(context, none, roots.size(), &selection);
     walk.run(roots, threads);
     return walk.takeKept();
 }

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kelvra::SafetyGuard {
@@ -227,12 +228,32 @@ struct Places {
     std::vector<QStringList> wholes;    // protected paths that no folder above may take along
 };
 
-void addPlace(std::vector<QStringList>& to, const std::filesystem::path& place)
+// Folders resolved with realpath, each once for one decision: most places share a parent.
+class Resolver {
+public:
+    const QStringList& operator()(const std::string& folder)
+    {
+        auto it = memo_.find(folder);
+        if (it == memo_.end())
+            it = memo_.emplace(folder, lowered(resolved(folder.empty() ? std::string("/") : folder))).first;
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::string, QStringList> memo_;
+};
+
+void addPlace(std::vector<QStringList>& to, const std::filesystem::path& place, Resolver& resolve)
 {
-    if (place.empty())
+    // The base folders come without "." or ".." pieces and without a trailing slash.
+    const std::string& text = place.native();
+    const std::size_t slash = text.rfind('/');
+    if (slash == std::string::npos || slash + 1 == text.size())
         return;
-    QStringList judged = lowered(judgedPath(place).native());
-    QStringList written = lowered(place.lexically_normal().native());
+    // As judgedPath() judges it: the parent resolved, the last component as it is.
+    QStringList judged = resolve(text.substr(0, slash));
+    judged.append(pathText(text.substr(slash + 1)).toLower());
+    QStringList written = lowered(text);
     if (written != judged)
         to.push_back(std::move(written));
     to.push_back(std::move(judged));
@@ -241,22 +262,23 @@ void addPlace(std::vector<QStringList>& to, const std::filesystem::path& place)
 Places protectedPlaces(const std::filesystem::path& home)
 {
     Places p;
+    Resolver resolve;
     using Member = std::filesystem::path Platform::XdgBaseDirs::*;
     for (const auto& dirs : {Platform::XdgBaseDirs::defaults(home), Platform::XdgBaseDirs::of(home)}) {
         for (Member m : {&Platform::XdgBaseDirs::cache, &Platform::XdgBaseDirs::config,
                          &Platform::XdgBaseDirs::data, &Platform::XdgBaseDirs::state})
-            addPlace(p.bases, dirs.*m);
+            addPlace(p.bases, dirs.*m, resolve);
         for (const QString& name : dataSecrets())
-            addPlace(p.secrets, dirs.data / name.toStdString());
+            addPlace(p.secrets, dirs.data / name.toStdString(), resolve);
         for (const QString& name : configSecrets())
-            addPlace(p.secrets, dirs.config / name.toStdString());
+            addPlace(p.secrets, dirs.config / name.toStdString(), resolve);
     }
     for (const QStringList& tree : protectedLinuxTrees())
-        addPlace(p.secrets, home / tree.join('/').toStdString());
+        addPlace(p.secrets, home / tree.join('/').toStdString(), resolve);
     p.wholes = p.bases;
     p.wholes.insert(p.wholes.end(), p.secrets.begin(), p.secrets.end());
-    addPlace(p.wholes, home / ".local/share/Trash");
-    addPlace(p.wholes, Platform::homeTrash());
+    addPlace(p.wholes, home / ".local/share/Trash", resolve);
+    addPlace(p.wholes, Platform::homeTrash(), resolve);
     return p;
 }
 

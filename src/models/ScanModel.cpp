@@ -1,14 +1,17 @@
 #include "models/ScanModel.h"
 
 #include "engine/Cleaner.h"
+#include "engine/FS.h"
 #include "models/Background.h"
 #include "models/NameOrder.h"
 #include "models/Observable.h"
 
 #include <QCoroFuture>
+#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace kelvra {
 namespace {
@@ -127,6 +130,28 @@ QCoro::Task<> ScanModel::scan()
     setPhase(Phase::results);
 }
 
+namespace {
+// The sizes on disk now of the items that still have a path there, by id.
+QHash<QString, std::int64_t> remeasured(const std::vector<ScanItem>& items, ScanContext& context)
+{
+    QHash<QString, std::int64_t> out;
+    for (const auto& item : items) {
+        std::int64_t size = 0;
+        bool present = false;
+        for (const auto& p : item.paths) {
+            std::error_code ec;
+            if (!std::filesystem::exists(std::filesystem::symlink_status(p, ec)))
+                continue;
+            present = true;
+            size += FS::walk(p, context);
+        }
+        if (present)
+            out.insert(item.id(), size);
+    }
+    return out;
+}
+} // namespace
+
 QCoro::Task<> ScanModel::clean()
 {
     if (phase_ != Phase::results)
@@ -140,11 +165,24 @@ QCoro::Task<> ScanModel::clean()
 
     QPointer self(this);
     auto future = detail::inBackground(
-        [cleaner = cleaner_, items = std::move(items), run] { return cleaner(items, *run, Cleaner::FinderFallback::no); },
+        [cleaner = cleaner_, items, run] { return cleaner(items, *run, Cleaner::FinderFallback::no); },
         detail::userInitiated);
     CleanReport report = co_await future;
     if (!self)
         co_return;
+
+    // An item that failed only in part is smaller now: what stays listed is measured again,
+    // so freed plus what is left never adds up to more than was there.
+    std::erase_if(items, [&](const ScanItem& i) { return report.removed.contains(i.id()); });
+    QHash<QString, std::int64_t> sizes;
+    if (!items.empty()) {
+        auto measuring = detail::inBackground([items, run] { return remeasured(items, *run); }, detail::userInitiated);
+        sizes = co_await measuring;
+        if (!self)
+            co_return;
+        if (run->isCancelled())
+            sizes.clear();   // cut short by a reset: not a measurement of anything
+    }
 
     // The report is always applied; what it removed is gone from disk, so it leaves the lists too.
     const QSet<QString> removed = report.removed;
@@ -152,6 +190,9 @@ QCoro::Task<> ScanModel::clean()
     Categories kept;
     for (auto c : categories_) {
         std::erase_if(c.items, [&](const ScanItem& i) { return removed.contains(i.id()); });
+        for (auto& i : c.items)
+            if (auto found = sizes.constFind(i.id()); found != sizes.cend())
+                i.size = *found;
         if (c.items.empty() || (c.keepOne && c.items.size() < 2))
             continue;
         kept.push_back(std::move(c));

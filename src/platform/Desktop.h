@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kelvra::Platform {
 
@@ -27,9 +28,11 @@ bool loginItemEnabled();
 // Writes or removes the entry; false when the file system refused.
 bool setLoginItemEnabled(bool enabled);
 
-// Shows an entry in the desktop's file manager with the entry selected: the freedesktop
-// org.freedesktop.FileManager1.ShowItems call on the session bus, else the containing folder
-// opened with the desktop's default handler. False when neither could be asked.
+// Shows entries in the desktop's file manager with them selected: one freedesktop
+// org.freedesktop.FileManager1.ShowItems call on the session bus with all of them, else each
+// distinct containing folder opened with the desktop's default handler. Relative or empty
+// paths are skipped. False when nothing could be asked.
+bool revealInFileManager(const std::vector<std::filesystem::path>& paths);
 bool revealInFileManager(const std::filesystem::path& path);
 
 // Whether an installed desktop application says it opens links of this scheme

@@ -11,7 +11,8 @@
 
 namespace kelvra::Platform {
 
-// The user's real home folder (getpwuid, then $HOME), never the test home.
+// The user's real home folder (the password database, then $HOME), never the test home.
+// Safe from several threads at once.
 std::filesystem::path userHome();
 
 // The user's login name (getpwuid, then $USER); empty when neither knows it.

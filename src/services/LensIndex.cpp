@@ -31,6 +31,64 @@ bool LensIndex::isExcluded(const std::string& path)
     return std::find(excluded.begin(), excluded.end(), path) != excluded.end();
 }
 
+namespace {
+
+// The names of an absolute path, in order ("//a/b/" gives a, b).
+template <typename Fn>
+void forEachName(std::string_view path, Fn&& fn)
+{
+    std::size_t pos = 0;
+    while (pos < path.size()) {
+        const std::size_t end = std::min(path.find('/', pos), path.size());
+        if (end > pos && !fn(path.substr(pos, end - pos)))
+            return;
+        pos = end + 1;
+    }
+}
+
+// Only these last names can end an excluded path: a cheap test before the path is made.
+bool mayBeExcluded(std::string_view name)
+{
+    return name == "Volumes" || name == "proc" || name == "sys" || name == "dev" || name == "run";
+}
+
+} // namespace
+
+std::uint32_t LensIndex::child(std::uint32_t parent, std::string_view name) const
+{
+    const auto it = children_.find(Key{parent, name});
+    return it == children_.end() ? none : it->second;
+}
+
+std::uint32_t LensIndex::addChild(std::uint32_t parent, std::string_view name)
+{
+    if (const std::uint32_t found = child(parent, name); found != none)
+        return found;
+    const auto at = std::uint32_t(folders_.size());
+    folders_.push_back(Folder{parent, std::string(name), -1});
+    children_.emplace(Key{parent, folders_.back().name}, at);
+    return at;
+}
+
+std::uint32_t LensIndex::find(std::string_view path) const
+{
+    if (!path.starts_with('/'))
+        return none;
+    std::uint32_t at = 0;
+    forEachName(path, [&](std::string_view name) { return (at = child(at, name)) != none; });
+    return at;
+}
+
+std::uint32_t LensIndex::addPath(std::string_view path)
+{
+    std::uint32_t at = 0;
+    forEachName(path, [&](std::string_view name) {
+        at = addChild(at, name);
+        return true;
+    });
+    return at;
+}
+
 void LensIndex::scan(const std::filesystem::path& root, ScanContext& context)
 {
     const auto entries = Platform::folderEntries(root);
@@ -50,20 +108,46 @@ void LensIndex::scan(const std::filesystem::path& root, ScanContext& context)
             continue;
         walks.push_back(e);
     }
-    const FS::SkipFn skip = [](const std::filesystem::path& p) {
+    FS::FolderCalls calls;
+    calls.skip = [](const FS::Folder& parent, std::string_view name) {
         if (beforeFolder)
-            beforeFolder(p);
-        return isExcluded(p.native());
+            beforeFolder(parent.path() / name);
+        return mayBeExcluded(name) && isExcluded((parent.path() / name).native());
     };
-    const FS::LeaveFn leave = [this](const std::function<std::filesystem::path()>& path,
-                                     std::int64_t total) {
-        if (total < rememberedMinimum)
-            return;
-        std::string key = path().native();
+    // The walk's folders still being finished, by serial, and where they stand in the tree:
+    // a folder finds its place from its parent's, so no path is made while walking.
+    std::unordered_map<std::uint64_t, std::uint32_t> placed;
+    calls.leave = [&](const FS::Folder& folder, std::int64_t total) {
         std::lock_guard g(lock_);
-        sizes_[std::move(key)] = total;
+        const auto own = placed.find(folder.serial);
+        std::uint32_t at;
+        if (own != placed.end()) {
+            at = own->second;
+            placed.erase(own);
+        } else if (total < rememberedMinimum) {
+            return;
+        } else {
+            // Up to the nearest ancestor already placed (or the root), then down again.
+            std::vector<const FS::Folder*> up;
+            const FS::Folder* f = &folder;
+            at = none;
+            for (; f; f = f->parent) {
+                if (const auto it = placed.find(f->serial); it != placed.end()) {
+                    at = it->second;
+                    break;
+                }
+                up.push_back(f);
+            }
+            for (auto it = up.rbegin(); it != up.rend(); ++it) {
+                at = (*it)->parent ? addChild(at, (*it)->name) : addPath((*it)->name);
+                if (*it != &folder)
+                    placed.emplace((*it)->serial, at);
+            }
+        }
+        if (total >= rememberedMinimum)
+            folders_[at].size = total;
     };
-    FS::parallelWalk(walks, context, skip, leave);
+    FS::walkFolders(walks, context, calls);
 }
 
 std::vector<LensNode> LensIndex::children(const std::filesystem::path& folder) const
@@ -73,6 +157,14 @@ std::vector<LensNode> LensIndex::children(const std::filesystem::path& folder) c
         return {};
     struct stat folderStat {};
     const bool haveFolderStat = ::stat(folder.c_str(), &folderStat) == 0;
+    std::string key = folder.native();
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    std::uint32_t at;
+    {
+        std::lock_guard g(lock_);
+        at = find(key);
+    }
     std::vector<LensNode> nodes;
     nodes.reserve(entries->size());
     for (const auto& e : *entries) {
@@ -83,8 +175,14 @@ std::vector<LensNode> LensIndex::children(const std::filesystem::path& folder) c
         LensNode node{e, 0, false};
         if (ok && S_ISDIR(st.st_mode)) {
             node.isFolder = e.extension() != ".app";
-            if (auto s = size(e.native())) {
-                node.size = *s;
+            std::optional<std::int64_t> remembered;
+            if (at != none) {
+                std::lock_guard g(lock_);
+                if (const std::uint32_t c = child(at, e.filename().native()); c != none && folders_[c].size >= 0)
+                    remembered = folders_[c].size;
+            }
+            if (remembered) {
+                node.size = *remembered;
             } else if (haveFolderStat && st.st_dev != folderStat.st_dev) {
                 node.size = std::int64_t(st.st_blocks) * 512;   // another file system
             } else {
@@ -101,36 +199,48 @@ std::vector<LensNode> LensIndex::children(const std::filesystem::path& folder) c
     return nodes;
 }
 
-void LensIndex::forget(const std::string& given, std::int64_t removed)
+void LensIndex::forget(const std::string& path, std::int64_t removed)
 {
-    std::string path = given;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
+    if (!path.starts_with('/'))
+        return;
     std::lock_guard g(lock_);
-    const std::string prefix = path + '/';
-    for (auto it = sizes_.begin(); it != sizes_.end();) {
-        if (it->first == path || it->first.starts_with(prefix))
-            it = sizes_.erase(it);
-        else
-            ++it;
+    // The folders along the path that the tree holds; the path itself among them when it is
+    // remembered or holds remembered folders.
+    std::vector<std::uint32_t> along;
+    std::size_t names = 0;
+    std::uint32_t at = 0;
+    forEachName(path, [&](std::string_view name) {
+        ++names;
+        if ((at = child(at, name)) == none)
+            return false;
+        along.push_back(at);
+        return true;
+    });
+    if (names == 0) {   // "/" itself: only its own total goes
+        folders_[0].size = -1;
+        return;
     }
-    std::filesystem::path ancestor = std::filesystem::path(path).parent_path();
-    while (ancestor.native().size() > 1) {
-        if (auto it = sizes_.find(ancestor.native()); it != sizes_.end())
-            it->second = std::max<std::int64_t>(0, it->second - removed);
-        const auto up = ancestor.parent_path();
-        if (up == ancestor)
-            break;
-        ancestor = up;
+    if (along.size() == names) {
+        // Unhooked from its parent, the folder and everything below it can no longer be found.
+        const std::uint32_t target = along.back();
+        along.pop_back();
+        children_.erase(Key{folders_[target].parent, folders_[target].name});
     }
+    for (const std::uint32_t up : along)
+        if (folders_[up].size >= 0)
+            folders_[up].size = std::max<std::int64_t>(0, folders_[up].size - removed);
 }
 
 std::optional<std::int64_t> LensIndex::size(const std::string& path) const
 {
+    std::string key = path;
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
     std::lock_guard g(lock_);
-    if (auto it = sizes_.find(path); it != sizes_.end())
-        return it->second;
-    return std::nullopt;
+    const std::uint32_t at = find(key);
+    if (at == none || folders_[at].size < 0)
+        return std::nullopt;
+    return folders_[at].size;
 }
 
 } // namespace kelvra

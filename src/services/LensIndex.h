@@ -7,11 +7,13 @@
 #include "engine/ScanContext.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -58,8 +60,35 @@ public:
     static void setBeforeFolderForTesting(std::function<void(const std::filesystem::path&)> hook);
 
 private:
+    // Remembered folders form a tree of names from "/" (folders_[0]): a folder costs its own
+    // name, however deep it lies, and a path is found one name at a time.
+    struct Folder {
+        std::uint32_t parent = 0;
+        std::string name;
+        std::int64_t size = -1;   // -1: not remembered (an ancestor kept for its names)
+    };
+    struct Key {
+        std::uint32_t parent;
+        std::string_view name;   // points into the child's Folder::name
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const
+        {
+            return std::hash<std::string_view>()(k.name) ^ (std::size_t(k.parent) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    static constexpr std::uint32_t none = ~std::uint32_t(0);
+
+    // All under lock_.
+    std::uint32_t child(std::uint32_t parent, std::string_view name) const;
+    std::uint32_t addChild(std::uint32_t parent, std::string_view name);
+    std::uint32_t find(std::string_view path) const;     // none when not in the tree
+    std::uint32_t addPath(std::string_view path);
+
     mutable std::mutex lock_;
-    std::unordered_map<std::string, std::int64_t> sizes_;
+    std::deque<Folder> folders_{Folder{}};   // a deque: names stay where keys point
+    std::unordered_map<Key, std::uint32_t, KeyHash> children_;
 };
 
 } // namespace kelvra

@@ -1,7 +1,9 @@
 #include "engine/FS.h"
+#include "engine/HomeRoots.h"
 #include "engine/ParallelWalk.h"
 #include "engine/scanners/Scanners.h"
 #include "support/FakeHome.h"
+#include "support/FolderChain.h"
 
 #include <QProcess>
 
@@ -12,11 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 using namespace kelvra;
+using kelvra::test::allocated;
 using kelvra::test::allocatedTree;
 using kelvra::test::FakeHome;
+using kelvra::test::FolderChain;
 
 // A tree far deeper than the descriptors a process may hold is still walked whole.
 TEST(Walk, DeepTreeWithFewDescriptors)
@@ -141,4 +146,64 @@ TEST(Walk, TreeFarPastPathMaxIsWalkedWhole)
     EXPECT_EQ(dups.categories[0].items[0].paths, std::vector{deepest});   // the older copy
     EXPECT_EQ(dups.categories[0].items[1].paths, std::vector{copy});
     removeChain(top);
+}
+
+namespace {
+
+const ScanItem* itemNamed(const ScanOutcome& o, const QString& name)
+{
+    for (const auto& c : o.categories)
+        for (const auto& i : c.items)
+            if (i.name == name)
+                return &i;
+    return nullptr;
+}
+
+struct FreedesktopHome {
+    FreedesktopHome() { HomeRoots::setStyleForTesting(Platform::HomeStyle::freedesktop); }
+    ~FreedesktopHome() { HomeRoots::setStyleForTesting(std::nullopt); }
+};
+
+} // namespace
+
+// A chain far deeper than a thread's stack could follow by recursion: measuring, the junk
+// scan and the Trash scan count all of it.
+TEST(Walk, ChainFarDeeperThanAStackCanRecurse)
+{
+    FakeHome h;
+    const FreedesktopHome style;
+    const int levels = 40'000;
+    const std::int64_t bottom = 1'100'000;
+    FolderChain chain(h.dir("Documents/chain"), levels, bottom);
+    h.file("Documents/twin.bin", std::string(std::size_t(bottom), 'x'));   // the bottom file's contents
+
+    ScanContext ctx;
+    std::int64_t leaves = 0;
+    EXPECT_EQ(FS::walk(chain.top(), ctx, {}, [&](const auto&, std::int64_t) { ++leaves; }), chain.allocated());
+    EXPECT_EQ(leaves, levels);
+    EXPECT_EQ(FS::walk(h / "Documents/chain", ctx), allocated(h / "Documents/chain") + chain.allocated());
+    EXPECT_EQ(FS::parallelWalk({chain.top()}, ctx), std::vector<std::int64_t>{chain.allocated()});
+    std::string deepest = chain.top().native();
+    for (int i = 1; i < levels; ++i)
+        deepest += "/d";
+    deepest += "/f";
+    const ScanOutcome dups = Scanners::duplicates(ctx);
+    ASSERT_EQ(dups.categories.size(), 1u);
+    ASSERT_EQ(dups.categories[0].items.size(), 2u);
+    EXPECT_TRUE(std::any_of(dups.categories[0].items.begin(), dups.categories[0].items.end(),
+                            [&](const ScanItem& i) { return i.paths.front().native() == deepest; }));
+
+    chain.moveTo(h.dir(".cache/app"));
+    ScanContext junkContext;
+    const ScanOutcome junk = Scanners::junk(junkContext);
+    const ScanItem* app = itemNamed(junk, "app");
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->size, allocated(h / ".cache/app") + chain.allocated());
+
+    chain.moveTo(h.dir(".local/share/Trash/files"));
+    ScanContext trashContext;
+    const ScanOutcome trash = Scanners::trash(trashContext);
+    const ScanItem* inTrash = itemNamed(trash, "d");
+    ASSERT_TRUE(inTrash);
+    EXPECT_EQ(inTrash->size, chain.allocated());
 }

@@ -156,12 +156,13 @@ std::vector<FS::Entry> sequentialEntries(const std::filesystem::path& root, cons
     std::vector<FS::Entry> out;
     ScanContext ctx;
     FS::walk(root, ctx, [&](const FS::Entry& e) {
+        const std::string name = e.path.filename().native();
         if (!e.isDirectory) {
-            if (!s.file || s.file(e))
+            if (!s.file || s.file({name, e.size, e.length, e.isDataless}))
                 out.push_back(e);
             return FS::Visit::descend;
         }
-        const FS::Pick pick = s.directory ? s.directory(e) : FS::Pick::descend;
+        const FS::Pick pick = s.directory ? s.directory(name) : FS::Pick::descend;
         if (pick == FS::Pick::whole) {
             ScanContext own;
             FS::Entry whole = e;
@@ -182,11 +183,10 @@ TEST(ParallelWalk, CollectsTheSequentialWalksEntriesInItsOrder)
     FakeHome h;
     buildTree(h);
     FS::Selection selection;
-    selection.directory = [](const FS::Entry& e) {
-        const auto name = e.path.filename().native();
+    selection.directory = [](std::string_view name) {
         return name == "d4" ? FS::Pick::skip : name == "e3" ? FS::Pick::whole : FS::Pick::descend;
     };
-    selection.file = [](const FS::Entry& e) { return e.size >= 12288; };
+    selection.file = [](const FS::Candidate& c) { return c.size >= 12288; };
     const std::vector<std::filesystem::path> roots{h / "t", h / "lone", h / "missing", h / "t/d1"};
     // A first listing sets the new folders' access times; from then on they stay.
     sequentialEntries(h / "t", {});

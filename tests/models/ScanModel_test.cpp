@@ -1,6 +1,8 @@
 #include "models/ScanModel.h"
 
 #include "ModelTestSupport.h"
+#include "engine/FS.h"
+#include "support/FakeHome.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -242,6 +244,40 @@ TEST(ScanModel, CleanRemovesHandledItemsAndPrunesGroups)
     QCoro::waitFor(m.clean());
     ASSERT_EQ(c.calls->size(), 2u);
     EXPECT_EQ(names(c.calls->back()), QStringList({"c"}));
+}
+
+// A folder whose clean failed in part: what stays listed shows what is left on disk.
+TEST(ScanModel, ItemsLeftAfterACleanAreMeasuredAgain)
+{
+    FakeHome home;
+    const auto folder = home.dir("Library/Caches/app");
+    home.file("Library/Caches/app/stuck.bin", 300'000);
+    const auto gone = home.file("Library/Caches/app/gone.bin", 400'000);
+    ScanContext measure;
+    ScanItem partly = makeItem(QStringLiteral("app"), FS::walk(folder, measure), true);
+    partly.paths = {folder};
+    ScanItem untouched = makeItem(QStringLiteral("other"), 5, false);   // not cleaned: kept as found
+    FakeScanner s;
+    *s.outcome = {{makeCategory(QStringLiteral("c"), {partly, untouched})}, false};
+    ScanModel m(ModuleID::junk, s.fn(), nullptr,
+                [gone](const std::vector<ScanItem>& items, ScanContext&, Cleaner::FinderFallback) {
+                    std::filesystem::remove(gone);
+                    CleanReport r;
+                    r.freed = 400'000;
+                    r.failures.push_back({QUuid::createUuid(), items.front().name, QStringLiteral("Không đủ quyền")});
+                    return r;
+                });
+    QCoro::waitFor(m.scan());
+    QCoro::waitFor(m.clean());
+    ASSERT_EQ(m.phase(), Phase::done);
+    ASSERT_EQ(m.categories().size(), 1u);
+    const auto& left = m.categories()[0].items;
+    ASSERT_EQ(left.size(), 2u);
+    ScanContext again;
+    EXPECT_EQ(left[0].name, QStringLiteral("app"));
+    EXPECT_EQ(left[0].size, FS::walk(folder, again));
+    EXPECT_LT(left[0].size, partly.size);
+    EXPECT_EQ(left[1].size, 5);
 }
 
 TEST(ScanModel, EmptiedCategoriesAndSingleCopyGroupsDisappear)

@@ -160,10 +160,19 @@ TEST_F(LensScreen, IntroNamesTheFolderAndTheChooserChangesIt)
 
 TEST_F(LensScreen, MeasuresBrowsesAndCrumbsBack)
 {
-    make();
+    // The first listing waits for the test, so the measuring phase is seen however fast the
+    // walk of this small home ends.
+    auto gate = std::make_shared<Gate>();
+    LensModel::Services s;
+    s.children = [gate](const LensIndex& index, const std::filesystem::path& folder) {
+        gate->wait();
+        return index.children(folder);
+    };
+    make(std::move(s));
     view->intro()->button()->click();
     EXPECT_EQ(model->phase(), Phase::scanning);
     ASSERT_TRUE(view->progress());
+    gate->open();
     ASSERT_TRUE(waitUntil([&] { return model->phase() == Phase::ready; }));
     ASSERT_TRUE(view->map());
     EXPECT_EQ(texts(view->crumbs()), QStringList{QStringLiteral("Thư mục nhà")});

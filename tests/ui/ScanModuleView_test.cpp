@@ -37,8 +37,8 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        ItemPanel::setRevealAction([this](const fs::path& p) {
-            revealed.push_back(p);
+        ItemPanel::setRevealAction([this](const std::vector<fs::path>& paths) {
+            revealed.push_back(paths);
             return true;
         });
     }
@@ -47,7 +47,7 @@ protected:
         ItemPanel::setRevealAction({});
         UiTest::TearDown();
     }
-    std::vector<fs::path> revealed;
+    std::vector<std::vector<fs::path>> revealed;   // one entry per reveal, all its paths
 };
 
 // A shown screen of a realistic size.
@@ -429,7 +429,7 @@ TEST_F(ScanModuleViewTest, NothingTouchesADestroyedScreen)
     EXPECT_FALSE(s.view->confirmation());
 }
 
-TEST_F(ScanModuleViewTest, ItemRowsShowDataAndRevealTheFirstPath)
+TEST_F(ScanModuleViewTest, ItemRowsShowDataAndRevealEveryPath)
 {
     ScanItem withPath = makeItem(QStringLiteral("một tệp"), 1234, true, QDateTime::fromSecsSinceEpoch(1'700'000'000));
     withPath.paths.push_back("/x/second");
@@ -463,7 +463,7 @@ TEST_F(ScanModuleViewTest, ItemRowsShowDataAndRevealTheFirstPath)
     panel->reveal(0);
     panel->reveal(1);   // no location: nothing to show
     ASSERT_EQ(revealed.size(), 1u);
-    EXPECT_EQ(revealed[0], fs::path("/x/một tệp"));
+    EXPECT_EQ(revealed[0], (std::vector<fs::path>{"/x/một tệp", "/x/second"}));   // every location at once
     // The rows paint without fault (icons, dates, elided names).
     EXPECT_FALSE(s.window.grab().isNull());
 }

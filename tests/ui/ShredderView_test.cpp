@@ -9,6 +9,7 @@
 #include "support/FakeHome.h"
 #include "ui/design/Buttons.h"
 #include "ui/design/Dialog.h"
+#include "ui/design/QtTranslation.h"
 #include "ui/screens/DoneScreen.h"
 #include "ui/screens/OpenPanel.h"
 #include "ui/screens/ToolHeader.h"
@@ -18,10 +19,12 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -370,6 +373,55 @@ TEST_F(Shredder, AScreenDestroyedMidWorkLetsTheWorkFinish)
     EXPECT_TRUE(std::filesystem::exists(b));
 }
 
+// Return on a folder typed into the name field opens it, as every desktop file dialog does;
+// only "Thêm" with the folder selected adds it.
+TEST_F(Shredder, ReturnOnATypedFolderOpensIt)
+{
+    make();
+    view->pickButton()->click();
+    OpenPanel* panel = view->openPanel();
+    ASSERT_TRUE(panel);
+    panel->setDirectory(QString::fromStdString((*home / "Desktop").native()));
+    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    name->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return name->hasFocus(); }));
+    QTest::keyClicks(name, QString::fromStdString(folder.native()));
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(folder.native()));
+    EXPECT_TRUE(view->items().empty());
+    panel->reject();
+}
+
+// The panel's own texts are Vietnamese: its labels, its list's headers, its buttons.
+TEST_F(Shredder, OpenPanelSpeaksVietnamese)
+{
+    installQtTranslations();
+    make();
+    view->pickButton()->click();
+    OpenPanel* panel = view->openPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Chọn tệp hoặc thư mục"));
+    QStringList shown;
+    for (auto* l : panel->findChildren<QLabel*>())
+        shown << l->text();
+    for (auto* b : panel->findChildren<QAbstractButton*>())
+        shown << b->text() << b->toolTip();
+    for (auto* c : panel->findChildren<QComboBox*>())
+        for (int i = 0; i < c->count(); ++i)
+            shown << c->itemText(i);
+    for (const char* english : {"Look in:", "File &name:", "Files of type:", "All Files (*)", "Back", "Forward",
+                                "Parent Directory", "Create New Folder", "List View", "Detail View", "&Open", "Open"})
+        EXPECT_FALSE(shown.contains(QString::fromLatin1(english))) << english;
+    EXPECT_TRUE(shown.contains(QStringLiteral("Tìm trong:")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Mọi tệp (*)")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Thêm")));
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Name"), QStringLiteral("Tên"));
+    panel->reject();
+}
+
 TEST_F(Shredder, PickChoosesFilesAndFoldersTogether)
 {
     make();
@@ -397,6 +449,8 @@ TEST_F(Shredder, PickChoosesFilesAndFoldersTogether)
     QPushButton* add = box->button(QDialogButtonBox::Open);
     ASSERT_TRUE(add);
     EXPECT_TRUE(waitUntil([&] { return add->isEnabled(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(add->text(), QStringLiteral("Thêm"));   // not Qt's "Open" for a selected folder
     list->selectionModel()->select(fs->index(QString::fromStdString(b.native())), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     add->click();
     ASSERT_TRUE(waitUntil([&] { return view->items().size() == 2; }));

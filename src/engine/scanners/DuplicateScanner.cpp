@@ -95,15 +95,15 @@ ScanOutcome duplicates(ScanContext& context)
     // the reported sizes stay allocated, so what removal frees is told honestly.
     std::map<std::int64_t, std::vector<FS::Entry>> bySize;
     FS::Selection selection;
-    selection.directory = [](const FS::Entry& e) {
-        const std::filesystem::path name = e.path.filename();
-        const QString ext = lowerExtension(name);
-        if (opaque().contains(ext) || packages().contains(ext) || name.native() == "node_modules"
-            || name.native().starts_with('.'))
+    selection.directory = [](std::string_view name) {
+        if (name == "node_modules" || name.starts_with('.'))
+            return FS::Pick::skip;
+        const QString ext = lowerExtension(std::filesystem::path(name));
+        if (opaque().contains(ext) || packages().contains(ext))
             return FS::Pick::skip;
         return FS::Pick::descend;
     };
-    selection.file = [](const FS::Entry& e) { return e.size >= minimumSize && !e.isDataless; };
+    selection.file = [](const FS::Candidate& c) { return c.size >= minimumSize && !c.isDataless; };
     // The folders' directories are shared out over every processor; the entries come back
     // in the order one walk after the other would find them.
     std::vector<std::filesystem::path> roots;

@@ -66,15 +66,16 @@ public:
                 roots.push_back(entry);
         }
         FS::Selection selection;
-        selection.directory = [](const FS::Entry& e) {
-            const std::filesystem::path name = e.path.filename();
-            const QString ext = lowerExtension(name);
-            if (opaque().contains(ext) || name.native() == "node_modules" || name.native().starts_with('.'))
+        selection.directory = [](std::string_view name) {
+            if (name == "node_modules" || name.starts_with('.'))
+                return FS::Pick::skip;
+            const QString ext = lowerExtension(std::filesystem::path(name));
+            if (opaque().contains(ext))
                 return FS::Pick::skip;
             // A bundle is one item, measured as a whole.
             return packages().contains(ext) ? FS::Pick::whole : FS::Pick::descend;
         };
-        selection.file = [](const FS::Entry& e) { return !e.isDataless && e.size >= oldSize; };
+        selection.file = [](const FS::Candidate& c) { return !c.isDataless && c.size >= oldSize; };
         auto found = FS::collect(roots, context_, selection);
         std::size_t next = 0;
         for (const Top& top : tops) {

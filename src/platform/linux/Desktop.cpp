@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 #include <system_error>
@@ -86,24 +87,40 @@ bool setLoginItemEnabled(bool enabled)
     return file.commit();
 }
 
-bool revealInFileManager(const std::filesystem::path& path)
+bool revealInFileManager(const std::vector<std::filesystem::path>& paths)
 {
-    if (path.empty() || !path.is_absolute())
+    QStringList urls;
+    std::vector<std::filesystem::path> folders;
+    for (const auto& path : paths) {
+        if (path.empty() || !path.is_absolute())
+            continue;
+        // A URL built from the raw bytes, so a name that is not valid UTF-8 still points at its file.
+        urls << QUrl::fromLocalFile(QFile::decodeName(path.c_str())).toString(QUrl::FullyEncoded);
+        if (std::find(folders.begin(), folders.end(), path.parent_path()) == folders.end())
+            folders.push_back(path.parent_path());
+    }
+    if (urls.isEmpty())
         return false;
-    // A URL built from the raw bytes, so a name that is not valid UTF-8 still points at its file.
-    const QUrl url = QUrl::fromLocalFile(QFile::decodeName(path.c_str()));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         QDBusMessage call = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-        call << QStringList{url.toString(QUrl::FullyEncoded)} << QString();
+        call << urls << QString();
         // Short timeout: a bus without a file manager must not freeze the window.
         const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.parent_path().c_str())));
+    bool any = false;
+    for (const auto& folder : folders)
+        any = QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(folder.c_str()))) || any;
+    return any;
+}
+
+bool revealInFileManager(const std::filesystem::path& path)
+{
+    return revealInFileManager(std::vector<std::filesystem::path>{path});
 }
 
 AutostartSettings autostartSettingsFor(const QString& currentDesktop, const std::function<bool(const char*)>& isExecutable,

@@ -111,7 +111,7 @@ protected:
 } // namespace
 
 LensView::LensView(LensModel& model, ModuleID module, QWidget* parent)
-    : QWidget(parent), model_(model), module_(module), reveal_(&Platform::revealInFileManager)
+    : QWidget(parent), model_(model), module_(module), reveal_([](const std::filesystem::path& p) { return Platform::revealInFileManager(p); })
 {
     setObjectName(QStringLiteral("screen-") + toString(module));
     setAttribute(Qt::WA_TranslucentBackground);

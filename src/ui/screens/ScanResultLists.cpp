@@ -33,7 +33,9 @@ constexpr int kSizeWidth = 78;
 
 ItemPanel::RevealFn& revealAction()
 {
-    static ItemPanel::RevealFn reveal = &Platform::revealInFileManager;
+    static ItemPanel::RevealFn reveal = [](const std::vector<std::filesystem::path>& paths) {
+        return Platform::revealInFileManager(paths);
+    };
     return reveal;
 }
 
@@ -331,7 +333,9 @@ void CategoryList::keyPressEvent(QKeyEvent* e)
 
 void ItemPanel::setRevealAction(RevealFn reveal)
 {
-    revealAction() = reveal ? std::move(reveal) : RevealFn(&Platform::revealInFileManager);
+    revealAction() = reveal ? std::move(reveal) : [](const std::vector<std::filesystem::path>& paths) {
+        return Platform::revealInFileManager(paths);
+    };
 }
 
 QString ItemPanel::revealText() { return Platform::platformWording(QStringLiteral("Hiện trong Finder")); }
@@ -445,9 +449,8 @@ void ItemPanel::reveal(int row) const
     if (row < 0 || row >= model_->rowCount())
         return;
     const ScanItem& item = model_->item(row);
-    // The file manager shows one selected entry per call: the item's first location.
     if (!item.paths.empty())
-        revealAction()(item.paths.front());
+        revealAction()(item.paths);   // every location, selected in one file manager call
 }
 
 } // namespace kelvra

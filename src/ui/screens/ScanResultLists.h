@@ -101,7 +101,7 @@ class ItemPanel : public Panel {
     Q_OBJECT
 public:
     // Reveals a path in the file manager; tests replace it so nothing is launched.
-    using RevealFn = std::function<bool(const std::filesystem::path&)>;
+    using RevealFn = std::function<bool(const std::vector<std::filesystem::path>&)>;
     static void setRevealAction(RevealFn reveal);
     static QString revealText();
 
