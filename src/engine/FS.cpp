@@ -327,6 +327,7 @@ Entry entryOf(const std::filesystem::path& path, const struct ::stat& st, bool i
     const qint64 m = st.st_mtim.tv_sec;
     const qint64 a = std::max<qint64>(st.st_atim.tv_sec, m);
     e.modified = QDateTime::fromSecsSinceEpoch(m, Qt::UTC);
+    e.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     e.accessed = QDateTime::fromSecsSinceEpoch(a, Qt::UTC);
     e.inode = st.st_ino;
     e.device = st.st_dev;
