@@ -114,6 +114,7 @@ private:
 
 int startup()
 {
+    const Theme::FontDiscovery fonts;   // as main() does
     Theme::ensureFonts();
     AppState app;
     Windows windows(app);

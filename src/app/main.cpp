@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     if (!instance.claim())
         return 0;
 
+    const kelvra::Theme::FontDiscovery fonts;
     kelvra::Theme::ensureFonts();
     kelvra::Theme::ensureDarkMenus();
     QApplication::setWindowIcon(kelvra::applicationIcon());
