@@ -338,14 +338,24 @@ namespace {
 
 thread_local bool onWorker = false;
 
-// Worth sharing out: a folder with several subfolders of its own.
+// Worth sharing out: a tree that branches. Levels with a single subfolder are stepped
+// through (a few dozen at most) before deciding, so a large tree under one folder is walked
+// in parallel too.
 bool branches(const std::string& root)
 {
-    const int fd = ::open(root.c_str(), directoryFlags);
-    if (fd < 0)
-        return false;
-    const bool many = Platform::hasSubfolders(fd, 4);
-    ::close(fd);
+    int fd = ::open(root.c_str(), directoryFlags);
+    bool many = false;
+    for (int level = 0; fd >= 0 && level < 32; ++level) {
+        const Platform::Subfolders below = Platform::countSubfolders(fd, 2);
+        many = below.count >= 2;
+        const int next = below.count == 1 ? ::openat(fd, below.first.c_str(), directoryFlags) : -1;
+        ::close(fd);
+        fd = next;
+        if (many)
+            break;
+    }
+    if (fd >= 0)
+        ::close(fd);
     return many;
 }
 
