@@ -19,6 +19,7 @@
 #include "ui/screens/UpdaterView.h"
 
 #include "../models/ModelTestSupport.h"
+#include "AccessibleTree.h"
 #include "UiTest.h"
 #include "support/FakeHome.h"
 
@@ -501,18 +502,6 @@ bool reachAndPressByKeyboard(Stage& stage)
     return false;
 }
 
-QAccessibleInterface* findByName(QAccessibleInterface* at, const QString& name, QAccessible::Role role, int depth = 0)
-{
-    if (!at || depth > 40)
-        return nullptr;
-    if (at->role() == role && at->text(QAccessible::Name) == name && !at->state().invisible)
-        return at;
-    for (int i = 0; i < at->childCount(); ++i)
-        if (QAccessibleInterface* found = findByName(at->child(i), name, role, depth + 1))
-            return found;
-    return nullptr;
-}
-
 // Reports what QAbstractItemModelTester finds, and checks that no row changes before the
 // model says it will reset: a view may still read the old rows until then.
 class AdapterWatch : public QObject {
@@ -583,7 +572,7 @@ TEST_P(RowActionsTest, TheAccessibilityTreeFindsItByItsLabelAndPressesIt)
         for (auto* w : from->findChildren<QWidget*>())
             if (w->inherits(stage->inside))
                 from = w;
-    QAccessibleInterface* control = findByName(QAccessible::queryAccessibleInterface(from), stage->label, stage->role);
+    QAccessibleInterface* control = findAccessible(from, stage->label, stage->role);
     ASSERT_TRUE(control) << stage->label.toStdString();
     ASSERT_TRUE(control->actionInterface());
     const QStringList actions = control->actionInterface()->actionNames();
