@@ -53,6 +53,9 @@
 #include <QPainter>
 #include <QCoroTask>
 #include <QListView>
+#include "ui/design/RowList.h"
+#include "ui/screens/BubbleChart.h"
+#include "ui/screens/LensList.h"
 #include <QScreen>
 #include <QScrollBar>
 #include <QDir>
@@ -210,6 +213,19 @@ QString saveShot(QWidget* w, const QString& dir, const QString& name)
     return file;
 }
 
+// The keyboard on `target` in `window`: focused, moved by `keys`, its ring drawn.
+void keyboardOn(QWidget* window, QWidget* target, std::initializer_list<Qt::Key> keys)
+{
+    if (!target)
+        return;
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    target->setFocus(Qt::TabFocusReason);
+    for (Qt::Key k : keys)
+        QTest::keyClick(target, k);
+    QTest::qWait(60);
+}
+
 // The file tools in their main states, on files made under the test home.
 int fileToolShots(AppState& app, MainWindow* main, const QString& out)
 {
@@ -224,6 +240,13 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
     QCoro::waitFor(app.lens()->scan());
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-lens-map"));
+    if (auto* map = qobject_cast<LensView*>(main->root()->screen())) {
+        keyboardOn(main, map->list(), {Qt::Key_Down});
+        saveShot(main, out, QStringLiteral("focus-lens-list"));
+        keyboardOn(main, map->chart(), {Qt::Key_Right});
+        saveShot(main, out, QStringLiteral("focus-lens-map"));
+        main->setFocus();
+    }
     auto* lens = qobject_cast<LensView*>(main->root()->screen());
     for (const LensNode& n : app.lens()->nodes())
         if (n.url.filename() == "Ảnh") {
@@ -262,6 +285,9 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
         return 1;
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-shredder-list"));
+    keyboardOn(main, shredder->list(), {Qt::Key_Down});
+    saveShot(main, out, QStringLiteral("focus-shredder"));
+    main->setFocus();
     shredder->confirm();
     QTest::qWait(100);
     if (shredder->confirmation()) {
@@ -557,6 +583,8 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
                                   && model.state(tasks[5].id)->kind == MaintenanceModel::State::Kind::failed; }, 3000);
         stage.put(view);
         save(stage.backdrop.grab(), "maintenance-states");
+        keyboardOn(&stage.backdrop, view->list(), {Qt::Key_Down});
+        save(stage.backdrop.grab(), "focus-maintenance");
     }
 
     // Optimization: the made-up home's autostart entries beside whatever runs here.
@@ -592,6 +620,12 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
         (void)QTest::qWaitFor([&] { return !model->apps().empty(); }, 5000);
         QTest::qWait(80);
         save(stage.backdrop.grab(), "optimization-apps");
+        if (auto* screen = stage.backdrop.findChild<OptimizationView*>()) {
+            keyboardOn(&stage.backdrop, screen->agentList(), {Qt::Key_Down});
+            save(stage.backdrop.grab(), "focus-optimization-switch");
+            keyboardOn(&stage.backdrop, screen->appList(), {});
+            save(stage.backdrop.grab(), "focus-optimization-quit");
+        }
     }
 
     // Uninstaller: the list with its sizes, then one application with its leftovers, then the question.
@@ -610,6 +644,11 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
         un.toggle(un.leftovers().back());
     QTest::qWait(100);
     save(main->grab(), "uninstaller-selected");
+    if (auto* screen = main->root()->findChild<UninstallerView*>()) {
+        keyboardOn(main, screen->leftoverList(), {Qt::Key_Down});
+        save(main->grab(), "focus-uninstaller-leftover");
+        main->setFocus();
+    }
     if (auto* screen = main->root()->findChild<UninstallerView*>()) {
         screen->uninstallButton()->click();
         QTest::qWait(150);

@@ -1,9 +1,10 @@
 // Start-up only: prepare the process, make sure it is the user's one Kelvra, create the one
 // application state, open the main window and put the extra in the tray.
-#include "engine/Shell.h"
+#include "engine/Shutdown.h"
 #include "models/AppState.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
+#include "ui/design/QtTranslation.h"
 #include "ui/design/Theme.h"
 #include "ui/menubar/MenuBarExtra.h"
 #include "ui/screens/AboutWindow.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
         return 0;
 
     const kelvra::Theme::FontDiscovery fonts;
+    kelvra::installQtTranslations();
     kelvra::Theme::ensureFonts();
     kelvra::Theme::ensureDarkMenus();
     QApplication::setWindowIcon(kelvra::applicationIcon());
@@ -44,7 +46,7 @@ int main(int argc, char** argv)
                      [&windows] { windows.open(QStringLiteral("main")); });
     kelvra::MenuBarExtra extra(app, windows);
     windows.open(QStringLiteral("main"));
-    // The thread pool waits for its tasks at exit: a program still running must not hold it.
-    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { kelvra::Shell::stopAll(); });
+    // The thread pool waits for its tasks at exit: no walk or program still running may hold it.
+    kelvra::stopAllWorkAtQuit();
     return QApplication::exec();
 }

@@ -1,6 +1,12 @@
 #include "engine/ScanContext.h"
 
+#include <atomic>
+
 namespace kelvra {
+
+namespace {
+std::atomic<bool> allCancelled{false};
+} // namespace
 
 QString ScanContext::currentPath() const
 {
@@ -30,6 +36,8 @@ void ScanContext::addBytes(std::int64_t amount)
 
 bool ScanContext::isCancelled() const
 {
+    if (allCancelled.load(std::memory_order_relaxed))
+        return true;
     std::lock_guard g(lock_);
     return cancelled_;
 }
@@ -38,6 +46,11 @@ void ScanContext::cancel()
 {
     std::lock_guard g(lock_);
     cancelled_ = true;
+}
+
+void ScanContext::cancelAll()
+{
+    allCancelled.store(true);
 }
 
 } // namespace kelvra

@@ -24,6 +24,11 @@ public:
     bool isCancelled() const;
     void cancel();                        // false -> true only; never cleared
 
+    // Cancels every context, those made later included: for the application's end, so no
+    // walk, scan or measurement keeps the thread pool (and with it the process) alive.
+    // Irreversible.
+    static void cancelAll();
+
 private:
     mutable std::mutex lock_;
     QString path_;

@@ -51,6 +51,14 @@ public Q_SLOTS:
         finished = true;
         loop.quit();
     }
+    // PackageKit ended (or crashed) in the middle: no Finished will come.
+    void ownerChanged(const QString& name, const QString&, const QString& owner)
+    {
+        if (name == service && owner.isEmpty()) {
+            answer.failure = QStringLiteral("PackageKit left the bus");
+            loop.quit();
+        }
+    }
 };
 
 // A connection of this transaction's own, closed when it goes.
@@ -134,6 +142,9 @@ Answer call(const QString& method, const QVariantList& arguments, std::chrono::m
     listen("Details", SLOT(details(QVariantMap)));
     listen("Files", SLOT(files(QString, QStringList)));
     listen("ErrorCode", SLOT(errorCode(uint, QString)));
+    bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), &listener,
+                SLOT(ownerChanged(QString, QString, QString)));
     if (!listen("Finished", SLOT(done(uint, uint)))) {
         failed.failure = QStringLiteral("cannot listen to the transaction");
         return failed;
@@ -158,16 +169,18 @@ Answer call(const QString& method, const QVariantList& arguments, std::chrono::m
         return failed;
     }
 
-    if (!listener.finished) {
+    if (!listener.finished && listener.answer.failure.isEmpty()) {
         QTimer timer;
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &listener.loop, &QEventLoop::quit);
         timer.start(deadline);
         listener.loop.exec();
     }
-    if (!listener.finished) {
+    if (!listener.finished && listener.answer.failure.isEmpty()) {
         bus.call(transactionCall(QStringLiteral("Cancel"), {}), QDBus::NoBlock);
         listener.answer.failure = method + QStringLiteral(": no answer within the deadline");
+    } else if (!listener.finished) {
+        listener.answer.failure = method + QStringLiteral(": ") + listener.answer.failure;
     }
     return std::move(listener.answer);
 }

@@ -24,6 +24,7 @@ namespace kelvra::PackageKit {
 namespace filter {
 constexpr std::uint64_t none = 1 << 1;
 constexpr std::uint64_t installed = 1 << 2;
+constexpr std::uint64_t application = 1 << 24;   // packages that ship a desktop entry
 }
 namespace flag {
 constexpr std::uint64_t none = 0;
@@ -72,7 +73,8 @@ bool configured();
 
 // Creates a transaction, sets its hints, calls method with arguments and waits for Finished.
 // Each step's reply waits at most a few seconds (no bus or no PackageKit answers within
-// that); the whole transaction at most deadline, after which it is cancelled. interactive
+// that); the whole transaction at most deadline, after which it is cancelled, and no longer
+// once PackageKit has left the bus. interactive
 // lets polkit ask the user for a password through the desktop's agent.
 Answer call(const QString& method, const QVariantList& arguments, std::chrono::milliseconds deadline,
             bool interactive = false);

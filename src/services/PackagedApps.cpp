@@ -116,20 +116,24 @@ std::vector<InstalledApp> installed()
     if (found.empty())
         return {};
 
-    // Which installed packages own any of the entries, then which entry is whose: two
-    // transactions for the whole lot instead of one search per entry.
-    QStringList paths;
-    for (const auto& e : found)
-        paths << decoded(e.file);
-    const auto search = PackageKit::call(QStringLiteral("SearchFiles"),
-                                         {QVariant::fromValue(qulonglong(PackageKit::filter::installed)), paths},
-                                         queryDeadline);
-    if (!search.succeeded()) {
-        logFailure("SearchFiles", search);
+    // PackageKit's apt backend finds nothing when SearchFiles is given more than one path,
+    // and one search costs a second or two: the installed packages that ship desktop entries
+    // and their file lists answer for every entry in two transactions.
+    auto listed = PackageKit::call(
+        QStringLiteral("GetPackages"),
+        {QVariant::fromValue(qulonglong(PackageKit::filter::installed | PackageKit::filter::application))},
+        queryDeadline);
+    if (!listed.succeeded() && listed.failure.isEmpty()) {
+        // A backend without that filter: every installed package.
+        listed = PackageKit::call(QStringLiteral("GetPackages"),
+                                  {QVariant::fromValue(qulonglong(PackageKit::filter::installed))}, queryDeadline);
+    }
+    if (!listed.succeeded()) {
+        logFailure("GetPackages", listed);
         return {};
     }
     QStringList ids;
-    for (const auto& p : search.packages)
+    for (const auto& p : listed.packages)
         if (PackageKit::PackageId::parse(p.id) && !ids.contains(p.id))
             ids << p.id;
     if (ids.isEmpty())
@@ -140,23 +144,32 @@ std::vector<InstalledApp> installed()
         logFailure("GetFiles", files);
         return {};
     }
-    const QSet<QString> asked(paths.begin(), paths.end());
+    QSet<QString> asked;
+    for (const auto& e : found)
+        asked.insert(decoded(e.file));
     std::map<QString, QString> owner;   // entry file -> package id
+    QStringList owners;
     for (const auto& [id, list] : files.files) {
         if (!ids.contains(id))
             continue;
-        for (const QString& f : list)
-            if (asked.contains(f))
+        for (const QString& f : list) {
+            if (asked.contains(f)) {
                 owner.emplace(f, id);
+                if (!owners.contains(id))
+                    owners << id;
+            }
+        }
     }
+    if (owners.isEmpty())
+        return {};
 
     std::map<QString, std::int64_t> sizes;
-    const auto details = PackageKit::call(QStringLiteral("GetDetails"), {ids}, queryDeadline);
+    const auto details = PackageKit::call(QStringLiteral("GetDetails"), {owners}, queryDeadline);
     if (!details.succeeded())
         logFailure("GetDetails", details);
     for (const QVariantMap& d : details.details) {
         const QString id = d.value(QStringLiteral("package-id")).toString();
-        if (const auto size = sizeOf(d.value(QStringLiteral("size"))); size && ids.contains(id))
+        if (const auto size = sizeOf(d.value(QStringLiteral("size"))); size && owners.contains(id))
             sizes[id] = std::int64_t(std::min<std::uint64_t>(*size, std::uint64_t(INT64_MAX)));
     }
 

@@ -82,13 +82,13 @@ TEST(PackagedApps, InventoryBesideBundlesAndFlatpak)
     EXPECT_EQ(apps[2].bundleID, "gnome-org.gnome.eog.desktop");
     EXPECT_EQ(apps[4].version, "2:9.0.1378-2");
 
-    // One transaction for each question, the entries asked about all at once.
-    const QStringList calls = h.packageKit.calls();
+    // Three questions for all the entries: the installed packages with desktop entries, their
+    // files, then the sizes of those that own a shown entry.
     EXPECT_EQ(h.packageKit.calls("CreateTransaction").size(), 3);
-    ASSERT_EQ(h.packageKit.calls("SearchFiles").size(), 1);
-    EXPECT_TRUE(h.packageKit.calls("SearchFiles")[0].startsWith("SearchFiles 4 "));
+    EXPECT_EQ(h.packageKit.calls("GetPackages"), QStringList({"GetPackages 16777220"}));
     EXPECT_EQ(h.packageKit.calls("GetFiles").size(), 1);
-    EXPECT_EQ(h.packageKit.calls("GetDetails").size(), 1);
+    EXPECT_EQ(h.packageKit.calls("GetDetails"), QStringList({"GetDetails " + kBleachbit + " " + kVim + " " + kEog
+                                                                 + " kelvra;1.0;amd64;installed:local"}));
     EXPECT_TRUE(h.packageKit.calls("RemovePackages").isEmpty());
 }
 
@@ -120,15 +120,23 @@ TEST(PackagedApps, WithoutPackageKitOnlyBundlesAndFlatpak)
     EXPECT_LT(timer.elapsed(), 4000);
 }
 
-TEST(PackagedApps, TransactionWithoutAnAnswerEndsAtItsDeadline)
+TEST(PackagedApps, TransactionWithoutAnAnswerEndsAtItsDeadlineOrWhenPackageKitDies)
 {
     FakeHome home;
     FakePackageKit packageKit;
     ASSERT_TRUE(packageKit.running());
-    packageKit.setScenario({{"hang", QJsonArray{"GetUpdates"}}});
+    packageKit.setScenario({{"hang", QJsonArray{"GetUpdates"}}, {"crash", QJsonArray{"GetDetails"}}});
     const auto answer = PackageKit::call("GetUpdates", {QVariant::fromValue(qulonglong(2))}, std::chrono::milliseconds(200));
     EXPECT_FALSE(answer.succeeded());
     EXPECT_FALSE(answer.failure.isEmpty());
+
+    // A daemon that dies mid-transaction ends the wait at once, not at the deadline.
+    QElapsedTimer timer;
+    timer.start();
+    const auto died = PackageKit::call("GetDetails", {QStringList{kVim}}, std::chrono::minutes(2));
+    EXPECT_FALSE(died.succeeded());
+    EXPECT_FALSE(died.failure.isEmpty());
+    EXPECT_LT(timer.elapsed(), 30'000);
 }
 
 TEST(PackagedApps, MalformedAnswersListNothingAndNeverCrash)

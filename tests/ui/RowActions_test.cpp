@@ -1,6 +1,7 @@
 // Every action in the rows of the screens, done twice without a mouse: once by the keyboard
 // alone (Tab to the list, arrows to the row and its control, Space), once through the
 // accessibility tree that screen readers read (found by its label, pressed by its action).
+// And the same screens' lists while their models change: the item models stay sound.
 #include "models/MaintenanceModel.h"
 #include "models/ScanModel.h"
 #include "models/OptimizationModel.h"
@@ -13,13 +14,16 @@
 #include "ui/screens/MaintenanceView.h"
 #include "ui/screens/OptimizationView.h"
 #include "ui/screens/ScanModuleView.h"
+#include "ui/screens/ShredderView.h"
 #include "ui/screens/UninstallerView.h"
 #include "ui/screens/UpdaterView.h"
 
 #include "../models/ModelTestSupport.h"
+#include "AccessibleTree.h"
 #include "UiTest.h"
 #include "support/FakeHome.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
 #include <QMenu>
@@ -44,11 +48,17 @@ struct Stage {
     // The screen shows what the action needs (its lists arrived).
     virtual bool ready() { return true; }
     virtual bool done() = 0;
+    // Changes what the screen's lists show, as the models do in use; true once it shows.
+    virtual void change() {}
+    virtual bool changed() { return true; }
     // How the keyboard presses what it is on, and how assistive technology does.
     virtual void pressKeys(QWidget* at) { QTest::keyClick(at, Qt::Key_Space); }
     virtual void pressAccessibly(QAccessibleInterface* control)
     {
-        control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // A segment of a choice toggles; everything else has a press.
+        const bool press = control->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
+        control->actionInterface()->doAction(press ? QAccessibleActionInterface::pressAction()
+                                                   : QAccessibleActionInterface::toggleAction());
     }
     QString label;                            // the control's accessible name
     const char* inside = nullptr;             // the class it is in, when another has the same name
@@ -59,6 +69,7 @@ struct Case {
     const char* name;
     std::function<std::unique_ptr<Stage>()> make;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // ---- the screens
 
@@ -93,6 +104,7 @@ struct MaintenanceStage : Stage {
 struct OptimizationStage : Stage {
     std::shared_ptr<std::vector<std::int32_t>> quits = std::make_shared<std::vector<std::int32_t>>();
     std::shared_ptr<std::vector<bool>> switched = std::make_shared<std::vector<bool>>();
+    std::shared_ptr<int> lists = std::make_shared<int>(0);
     std::unique_ptr<OptimizationModel> model;
     std::unique_ptr<OptimizationView> view;
 
@@ -110,8 +122,10 @@ struct OptimizationStage : Stage {
                 sw->push_back(on);
             return true;
         };
-        s.heavy = []() -> QCoro::Task<std::vector<HeavyApp>> {
+        s.heavy = [lists = lists]() -> QCoro::Task<std::vector<HeavyApp>> {
             std::vector<HeavyApp> out;
+            if (++*lists > 1)
+                co_return out;   // every application quit meanwhile
             for (auto [pid, name] : {std::pair{4242, "Trình soạn thảo"}, std::pair{4343, "Máy nghe nhạc"}}) {
                 HeavyApp a;
                 a.id = pid;
@@ -142,6 +156,12 @@ struct OptimizationStage : Stage {
     }
     QWidget* screen() override { return view.get(); }
     bool ready() override { return model->apps().size() == 2 && model->agents().size() == 2; }
+    void change() override
+    {
+        auto t = model->reload();
+        Q_UNUSED(t);
+    }
+    bool changed() override { return model->apps().empty() && !model->loading(); }
     bool done() override
     {
         return role == QAccessible::CheckBox ? *switched == std::vector<bool>{false} : *quits == std::vector<std::int32_t>{4343};
@@ -149,7 +169,7 @@ struct OptimizationStage : Stage {
 };
 
 struct UninstallerStage : Stage {
-    enum class Action { pick, tick, uninstall };
+    enum class Action { pick, tick, uninstall, sort };
     FakeHome home;
     std::unique_ptr<UninstallerModel> model;
     std::unique_ptr<UninstallerView> view;
@@ -185,17 +205,20 @@ struct UninstallerStage : Stage {
         s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
         model = std::make_unique<UninstallerModel>(s);
         view = std::make_unique<UninstallerView>(*model, Qt::magenta);
-        label = action == Action::pick   ? QStringLiteral("Bear Notes")
-                : action == Action::tick ? QStringLiteral("Chọn db")
-                                         : QStringLiteral("Gỡ cài đặt");
-        role = action == Action::tick ? QAccessible::CheckBox : QAccessible::Button;
+        label = action == Action::pick        ? QStringLiteral("Bear Notes")
+                : action == Action::tick      ? QStringLiteral("Chọn db")
+                : action == Action::uninstall ? QStringLiteral("Gỡ cài đặt")
+                                              : QStringLiteral("Dung lượng");
+        role = action == Action::tick   ? QAccessible::CheckBox
+               : action == Action::sort ? QAccessible::RadioButton
+                                        : QAccessible::Button;
     }
     QWidget* screen() override { return view.get(); }
     bool ready() override
     {
         if (model->apps().size() != 2 || model->loading())
             return false;
-        if (action == Action::pick)
+        if (action == Action::pick || action == Action::sort)
             return true;
         if (!model->current()) {
             auto t = model->select(model->apps()[1]);
@@ -203,6 +226,13 @@ struct UninstallerStage : Stage {
         }
         return model->leftovers().size() == 2;
     }
+    void change() override
+    {
+        model->setQuery(QStringLiteral("arc"));
+        auto t = model->select(model->apps()[0]);
+        Q_UNUSED(t);
+    }
+    bool changed() override { return model->current() && model->current()->name == QStringLiteral("Arc") && model->leftovers().empty(); }
     bool done() override
     {
         switch (action) {
@@ -212,6 +242,8 @@ struct UninstallerStage : Stage {
             return model->kept().size() == 1 && model->leftovers()[1].id() == *model->kept().begin();
         case Action::uninstall:
             return view->confirmation() != nullptr;
+        case Action::sort:
+            return model->bySize() && view->sortControl()->bySize();
         }
         return false;
     }
@@ -266,7 +298,12 @@ struct ScanStage : Stage {
     {
         auto logs = makeCategory(QStringLiteral("Nhật ký"), {makeItem(QStringLiteral("a.log"), 10), makeItem(QStringLiteral("b.log"), 20)});
         auto photos = makeCategory(QStringLiteral("Ảnh"), {makeItem(QStringLiteral("c.jpg"), 30)});
-        model = std::make_unique<ScanModel>(ModuleID::junk, [=](ScanContext&) { return ScanOutcome{{logs, photos}, false}; });
+        auto scans = std::make_shared<std::atomic<int>>(0);
+        model = std::make_unique<ScanModel>(ModuleID::junk, [=](ScanContext&) {
+            if (++*scans > 1)   // the logs went meanwhile
+                return ScanOutcome{{photos}, false};
+            return ScanOutcome{{logs, photos}, false};
+        });
         QCoro::waitFor(model->scan());
         view = std::make_unique<ScanModuleView>(*model);
         label = category ? QStringLiteral("Chọn Ảnh") : QStringLiteral("Chọn b.log");
@@ -275,6 +312,25 @@ struct ScanStage : Stage {
     }
     QWidget* screen() override { return view.get(); }
     bool done() override { return model->selected().size() == 1 && model->selected().contains(ticked); }
+    void change() override { QCoro::waitFor(model->scan()); }
+    bool changed() override { return model->categories().size() == 1; }
+};
+
+struct ShredderStage : Stage {
+    FakeHome home;
+    std::unique_ptr<ShredderView> view;
+
+    ShredderStage()
+    {
+        const fs::path a = home.file("Desktop/a.txt", 2'000);
+        const fs::path b = home.file("Desktop/b.bin", 7'000);
+        view = std::make_unique<ShredderView>();
+        view->add({QUrl::fromLocalFile(QString::fromStdString(a.native())), QUrl::fromLocalFile(QString::fromStdString(b.native()))});
+        label = QStringLiteral("Bỏ b.bin");
+    }
+    QWidget* screen() override { return view.get(); }
+    bool ready() override { return view->measuring() == 0 && view->items().size() == 2; }
+    bool done() override { return view->items().size() == 1 && view->items()[0].name == QStringLiteral("a.txt"); }
 };
 
 // An entry of the lens's menu, chosen as its user would.
@@ -327,6 +383,17 @@ struct LensStage : Stage {
                 label = BubbleChart::accessibleText(n);
         return view->list() != nullptr && view->chart()->placed().size() >= 2;
     }
+    void change() override
+    {
+        std::optional<LensNode> big;
+        for (const auto& n : model->nodes())
+            if (n.url.filename() == "Big")
+                big = n;   // opening replaces the nodes: not while walking them
+        ASSERT_TRUE(big);
+        auto t = model->open(*big);
+        Q_UNUSED(t);
+    }
+    bool changed() override { return !model->loading() && model->trail().size() == 2 && model->nodes().size() == 1; }
     bool done() override
     {
         if (action == Action::open)
@@ -421,22 +488,54 @@ bool reachAndPressByKeyboard(Stage& stage)
         } else if (wanted && accessibleName(w) == label) {
             stage.pressKeys(w);
             return true;
+        } else if (QAccessible::queryAccessibleInterface(w)->role() == QAccessible::RadioButton) {
+            // A choice takes one Tab stop; the arrows go to its other segments.
+            QTest::keyClick(w, Qt::Key_Right);
+            if (QWidget* next = QApplication::focusWidget(); next != w && wanted && accessibleName(next) == label) {
+                stage.pressKeys(next);
+                return true;
+            }
+            w = QApplication::focusWidget();
         }
         QTest::keyClick(w, Qt::Key_Tab);
     }
     return false;
 }
 
-QAccessibleInterface* findByName(QAccessibleInterface* at, const QString& name, QAccessible::Role role, int depth = 0)
+// Reports what QAbstractItemModelTester finds, and checks that no row changes before the
+// model says it will reset: a view may still read the old rows until then.
+class AdapterWatch : public QObject {
+public:
+    explicit AdapterWatch(QAbstractItemModel* model) : model_(model)
+    {
+        tester_ = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        shown_ = snapshot();
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            if (snapshot() != shown_)
+                ++early;
+        });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { shown_ = snapshot(); });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { shown_ = snapshot(); });
+    }
+    int early = 0;   // resets announced after the rows had already changed
+
+private:
+    QStringList snapshot() const
+    {
+        QStringList out;
+        for (int r = 0; r < model_->rowCount(); ++r)
+            out << model_->index(r, 0).data(Qt::DisplayRole).toString();
+        return out;
+    }
+    QAbstractItemModel* model_;
+    std::unique_ptr<QAbstractItemModelTester> tester_;
+    QStringList shown_;
+};
+
+int& modelTestFailures()
 {
-    if (!at || depth > 40)
-        return nullptr;
-    if (at->role() == role && at->text(QAccessible::Name) == name && !at->state().invisible)
-        return at;
-    for (int i = 0; i < at->childCount(); ++i)
-        if (QAccessibleInterface* found = findByName(at->child(i), name, role, depth + 1))
-            return found;
-    return nullptr;
+    static int failures = 0;
+    return failures;
 }
 
 class RowActionsTest : public UiTest, public ::testing::WithParamInterface<Case> {};
@@ -473,14 +572,39 @@ TEST_P(RowActionsTest, TheAccessibilityTreeFindsItByItsLabelAndPressesIt)
         for (auto* w : from->findChildren<QWidget*>())
             if (w->inherits(stage->inside))
                 from = w;
-    QAccessibleInterface* control = findByName(QAccessible::queryAccessibleInterface(from), stage->label, stage->role);
+    QAccessibleInterface* control = findAccessible(from, stage->label, stage->role);
     ASSERT_TRUE(control) << stage->label.toStdString();
     ASSERT_TRUE(control->actionInterface());
     const QStringList actions = control->actionInterface()->actionNames();
-    ASSERT_TRUE(actions.contains(QAccessibleActionInterface::pressAction())) << actions.join(u',').toStdString();
+    ASSERT_TRUE(actions.contains(QAccessibleActionInterface::pressAction())
+                || (stage->role == QAccessible::RadioButton && actions.contains(QAccessibleActionInterface::toggleAction())))
+        << actions.join(u',').toStdString();
     EXPECT_FALSE(control->state().disabled);
     stage->pressAccessibly(control);
     EXPECT_TRUE(waitUntil([&] { return stage->done(); })) << stage->label.toStdString();
+}
+
+TEST_P(RowActionsTest, ListRowsChangeOnlyInsideTheirModelsReset)
+{
+    auto stage = shown(GetParam());
+    std::vector<std::unique_ptr<AdapterWatch>> watches;
+    for (auto* list : stage->screen()->findChildren<RowList*>())
+        watches.push_back(std::make_unique<AdapterWatch>(list->model()));
+    modelTestFailures() = 0;
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (context.category && QByteArray(context.category) == "qt.modeltest" && type != QtDebugMsg)
+            ++modelTestFailures();
+        previous(type, context, text);
+    });
+    stage->change();
+    const bool changed = waitUntil([&] { return stage->changed(); });
+    QApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(changed) << GetParam().name;
+    EXPECT_EQ(modelTestFailures(), 0);
+    for (const auto& w : watches)
+        EXPECT_EQ(w->early, 0) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -492,9 +616,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UninstallerPick", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::pick); }},
         Case{"LeftoverTick", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::tick); }},
         Case{"Uninstall", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::uninstall); }},
+        Case{"UninstallerSort", [] { return std::make_unique<UninstallerStage>(UninstallerStage::Action::sort); }},
         Case{"UpdaterOpen", [] { return std::make_unique<UpdaterStage>(); }},
         Case{"ScanCategoryTick", [] { return std::make_unique<ScanStage>(true); }},
         Case{"ScanItemTick", [] { return std::make_unique<ScanStage>(false); }},
+        Case{"ShredderRemove", [] { return std::make_unique<ShredderStage>(); }},
         Case{"LensOpen", [] { return std::make_unique<LensStage>(LensStage::Action::open, false); }},
         Case{"LensTrash", [] { return std::make_unique<LensStage>(LensStage::Action::trash, false); }},
         Case{"LensCircleOpen", [] { return std::make_unique<LensStage>(LensStage::Action::open, true); }},

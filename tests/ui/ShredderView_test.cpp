@@ -2,6 +2,7 @@
 // the confirmation, the shred with a refused path, entries added while it runs, and a screen
 // destroyed while measuring or shredding.
 #include "ui/screens/ShredderView.h"
+#include "ui/design/RowList.h"
 
 #include "engine/Cleaner.h"
 #include "models/ByteSize.h"
@@ -9,6 +10,7 @@
 #include "support/FakeHome.h"
 #include "ui/design/Buttons.h"
 #include "ui/design/Dialog.h"
+#include "ui/design/QtTranslation.h"
 #include "ui/screens/DoneScreen.h"
 #include "ui/screens/OpenPanel.h"
 #include "ui/screens/ToolHeader.h"
@@ -18,10 +20,12 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -95,13 +99,20 @@ protected:
             ASSERT_TRUE(waitUntil([&] { return view->measuring() == 0; }));
         }
     }
-    QAbstractButton* removeButtonOf(const QString& name) const
+    int rowCount() const { return view->list()->model()->rowCount(); }
+    // Clicks the remove cross of the row named `name`; false when there is no such row.
+    bool clickRemove(const QString& name) const
     {
-        for (QWidget* row : view->rows())
-            for (auto* b : row->findChildren<QAbstractButton*>())
-                if (b->accessibleName() == QStringLiteral("Bỏ ") + name)
-                    return b;
-        return nullptr;
+        RowList* list = view->list();
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (list->model()->index(r, 0).data().toString() == name) {
+                const auto spots = list->rowDelegate()->spotsOf(r);
+                if (spots.empty() || spots.front().label != QStringLiteral("Bỏ ") + name)
+                    return false;
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, spots.front().rect.center());
+                return true;
+            }
+        return false;
     }
 
     std::unique_ptr<FakeHome> home;
@@ -158,7 +169,7 @@ TEST_F(Shredder, DropsListOneRowPerPathWithItsWholeSize)
     drop({urlOf(a)});   // again: still one row
     drop({urlOf(folder), QUrl::fromLocalFile(QString::fromStdString(folder.native() + "/"))});
     ASSERT_EQ(names(view->items()), (QStringList{"a.txt", "Old project"}));
-    EXPECT_EQ(view->rows().size(), 2);
+    EXPECT_EQ(rowCount(), 2);
     EXPECT_FALSE(view->emptyNotice()->isVisible());
     EXPECT_FALSE(view->orb()->disabled());
 
@@ -169,9 +180,7 @@ TEST_F(Shredder, DropsListOneRowPerPathWithItsWholeSize)
     EXPECT_EQ(dir.mode, RemovalMode::delete_);
     EXPECT_TRUE(dir.preselected);
     EXPECT_EQ(view->items()[0].size, allocated(a));
-    auto* size = view->rows()[1]->findChild<QLabel*>(QStringLiteral("size"));
-    ASSERT_TRUE(size);
-    EXPECT_EQ(size->text(), byteSizeText(dir.size));
+    EXPECT_EQ(view->list()->model()->index(1, 0).data(Qt::UserRole).toString(), byteSizeText(dir.size));
 
     // A path that cannot be opened is listed with 0 bytes.
     drop({urlOf(*home / "Desktop/gone.txt")});
@@ -233,16 +242,14 @@ TEST_F(Shredder, RemovingARowKeepsTheOthersInOrder)
     make();
     drop({urlOf(a), urlOf(b), urlOf(folder)});
     ASSERT_EQ(view->items().size(), 3u);
-    QAbstractButton* remove = removeButtonOf(QStringLiteral("b.bin"));
-    ASSERT_TRUE(remove);
-    remove->click();
+    ASSERT_TRUE(clickRemove(QStringLiteral("b.bin")));
     ASSERT_TRUE(waitUntil([&] { return view->items().size() == 2; }));
     EXPECT_EQ(names(view->items()), (QStringList{"a.txt", "Old project"}));
-    EXPECT_EQ(view->rows().size(), 2);
+    EXPECT_EQ(rowCount(), 2);
     EXPECT_TRUE(std::filesystem::exists(b));
 
-    removeButtonOf(QStringLiteral("a.txt"))->click();
-    removeButtonOf(QStringLiteral("Old project"))->click();
+    ASSERT_TRUE(clickRemove(QStringLiteral("a.txt")));
+    ASSERT_TRUE(clickRemove(QStringLiteral("Old project")));
     ASSERT_TRUE(waitUntil([&] { return view->items().empty(); }));
     EXPECT_TRUE(view->emptyNotice()->isVisible());
     EXPECT_TRUE(view->orb()->disabled());
@@ -333,7 +340,7 @@ TEST_F(Shredder, EntriesAddedDuringAShredSurviveTheFinish)
     view->doneScreen()->finishButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !view->doneScreen(); }));
     EXPECT_EQ(names(view->items()), QStringList{"b.bin"});
-    EXPECT_EQ(view->rows().size(), 1);
+    EXPECT_EQ(rowCount(), 1);
 }
 
 TEST_F(Shredder, AScreenDestroyedMidWorkLetsTheWorkFinish)
@@ -370,6 +377,55 @@ TEST_F(Shredder, AScreenDestroyedMidWorkLetsTheWorkFinish)
     EXPECT_TRUE(std::filesystem::exists(b));
 }
 
+// Return on a folder typed into the name field opens it, as every desktop file dialog does;
+// only "Thêm" with the folder selected adds it.
+TEST_F(Shredder, ReturnOnATypedFolderOpensIt)
+{
+    make();
+    view->pickButton()->click();
+    OpenPanel* panel = view->openPanel();
+    ASSERT_TRUE(panel);
+    panel->setDirectory(QString::fromStdString((*home / "Desktop").native()));
+    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    name->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return name->hasFocus(); }));
+    QTest::keyClicks(name, QString::fromStdString(folder.native()));
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(folder.native()));
+    EXPECT_TRUE(view->items().empty());
+    panel->reject();
+}
+
+// The panel's own texts are Vietnamese: its labels, its list's headers, its buttons.
+TEST_F(Shredder, OpenPanelSpeaksVietnamese)
+{
+    installQtTranslations();
+    make();
+    view->pickButton()->click();
+    OpenPanel* panel = view->openPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Chọn tệp hoặc thư mục"));
+    QStringList shown;
+    for (auto* l : panel->findChildren<QLabel*>())
+        shown << l->text();
+    for (auto* b : panel->findChildren<QAbstractButton*>())
+        shown << b->text() << b->toolTip();
+    for (auto* c : panel->findChildren<QComboBox*>())
+        for (int i = 0; i < c->count(); ++i)
+            shown << c->itemText(i);
+    for (const char* english : {"Look in:", "File &name:", "Files of type:", "All Files (*)", "Back", "Forward",
+                                "Parent Directory", "Create New Folder", "List View", "Detail View", "&Open", "Open"})
+        EXPECT_FALSE(shown.contains(QString::fromLatin1(english))) << english;
+    EXPECT_TRUE(shown.contains(QStringLiteral("Tìm trong:")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Mọi tệp (*)")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Thêm")));
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Name"), QStringLiteral("Tên"));
+    panel->reject();
+}
+
 TEST_F(Shredder, PickChoosesFilesAndFoldersTogether)
 {
     make();
@@ -397,6 +453,8 @@ TEST_F(Shredder, PickChoosesFilesAndFoldersTogether)
     QPushButton* add = box->button(QDialogButtonBox::Open);
     ASSERT_TRUE(add);
     EXPECT_TRUE(waitUntil([&] { return add->isEnabled(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(add->text(), QStringLiteral("Thêm"));   // not Qt's "Open" for a selected folder
     list->selectionModel()->select(fs->index(QString::fromStdString(b.native())), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     add->click();
     ASSERT_TRUE(waitUntil([&] { return view->items().size() == 2; }));

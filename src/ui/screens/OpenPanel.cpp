@@ -5,13 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 namespace kelvra {
 
 OpenPanel::OpenPanel(Choose choose, const QString& prompt, QWidget* parent, const std::filesystem::path& start)
-    : QFileDialog(parent), choose_(choose)
+    : QFileDialog(parent), choose_(choose), prompt_(prompt)
 {
     // A window of its own that still wears the main window's dark palette.
     setAttribute(Qt::WA_WindowPropagation);
@@ -26,6 +27,7 @@ OpenPanel::OpenPanel(Choose choose, const QString& prompt, QWidget* parent, cons
     }
     setLabelText(QFileDialog::Accept, prompt);
     setLabelText(QFileDialog::Reject, QStringLiteral("Huỷ"));
+    setWindowTitle(choose == Choose::folder ? QStringLiteral("Chọn thư mục") : QStringLiteral("Chọn tệp hoặc thư mục"));
     if (!start.empty())
         setDirectory(QFile::decodeName(start.c_str()));
 
@@ -37,6 +39,8 @@ OpenPanel::OpenPanel(Choose choose, const QString& prompt, QWidget* parent, cons
                 connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                         [this] { QTimer::singleShot(0, this, &OpenPanel::updatePrompt); });
         connect(this, &QFileDialog::currentChanged, this, [this] { QTimer::singleShot(0, this, &OpenPanel::updatePrompt); });
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textChanged, this, [this] { QTimer::singleShot(0, this, &OpenPanel::updatePrompt); });
     }
 }
 
@@ -48,7 +52,11 @@ void OpenPanel::updatePrompt()
     QPushButton* ok = box->button(QDialogButtonBox::Open);
     if (!ok)
         ok = box->button(QDialogButtonBox::Save);
-    if (ok && !selectedFiles().isEmpty())
+    if (!ok)
+        return;
+    // Qt renames the button "Open" while a folder is selected; adding it is what it does here.
+    ok->setText(prompt_);
+    if (!selectedFiles().isEmpty())
         ok->setEnabled(true);
 }
 
@@ -67,6 +75,15 @@ std::vector<std::filesystem::path> OpenPanel::chosen() const
 void OpenPanel::accept()
 {
     if (choose_ == Choose::filesAndFolders) {
+        // Return in the name field on a typed folder: Qt's dialog opens it.
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name && name->hasFocus()) {
+            const QStringList typed = selectedFiles();
+            if (typed.size() == 1 && QFileInfo(typed.front()).isDir()) {
+                QFileDialog::accept();
+                return;
+            }
+        }
         const QStringList files = selectedFiles();
         const bool allThere = !files.isEmpty() && std::all_of(files.begin(), files.end(), [](const QString& f) {
             return QFileInfo(f).exists() || QFileInfo(f).isSymLink();

@@ -25,14 +25,16 @@ public:
     // What the user chose, once accepted; in the order the panel lists them.
     std::vector<std::filesystem::path> chosen() const;
 
-    // Files and folders: a folder among the chosen entries is taken as it is instead of
-    // being opened, which is what Qt's dialog would do with it.
+    // Files and folders: a folder selected in the list is taken as it is instead of being
+    // opened, which is what Qt's dialog would do with it. A folder typed into the name field
+    // and entered with Return is opened, as in every file dialog of the desktop.
     void accept() override;
 
 private:
     void updatePrompt();
 
     Choose choose_;
+    QString prompt_;
 };
 
 } // namespace kelvra

@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QAbstractButton>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -122,42 +124,102 @@ LeftoverRows::LeftoverRows(UninstallerModel& model, QObject* parent)
 
 // ---- sort control
 
-SortControl::SortControl(QWidget* parent) : QWidget(parent)
-{
-    setAccessibleName(QStringLiteral("Sắp xếp"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
 namespace {
 const QString& segmentLabel(int segment)
 {
     static const QString labels[2] = {QStringLiteral("Tên"), QStringLiteral("Dung lượng")};
     return labels[segment];
 }
+
+QFont segmentFont() { return Theme::font(12.5, QFont::Medium); }
+
+// One segment: light when chosen, its text white or dimmed.
+class Segment : public QAbstractButton {
+public:
+    Segment(const QString& text, QWidget* parent) : QAbstractButton(parent)
+    {
+        setText(text);
+        setCheckable(true);
+        setAutoExclusive(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setFont(segmentFont());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        if (isChecked()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Theme::white(0.3));
+            p.drawRoundedRect(r, 5, 5);
+        }
+        p.setPen(isChecked() ? QColor(Qt::white) : Theme::white(0.75));
+        p.setFont(font());
+        p.drawText(r, Qt::AlignCenter, text());
+        if (Theme::showsFocusRing(this)) {
+            QPainterPath ring;
+            ring.addRoundedRect(r.adjusted(1, 1, -1, -1), 5, 5);
+            Theme::paintFocusRing(p, ring);
+        }
+    }
+};
 } // namespace
+
+SortControl::SortControl(QWidget* parent) : QWidget(parent)
+{
+    setAccessibleName(QStringLiteral("Sắp xếp"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    for (int s : {0, 1}) {
+        segments_[s] = new Segment(segmentLabel(s), this);
+        // A click, an arrow key or assistive technology: whatever checks the segment chooses it.
+        connect(segments_[s], &QAbstractButton::toggled, this, [this, s](bool on) {
+            if (!on || bySize_ == (s == 1))
+                return;
+            bySize_ = s == 1;
+            Q_EMIT chosen(bySize_);
+        });
+    }
+    segments_[0]->setChecked(true);
+}
 
 QSize SortControl::sizeHint() const
 {
-    const QFontMetrics fm(Theme::font(12.5, QFont::Medium));
+    const QFontMetrics fm(segmentFont());
     return {fm.horizontalAdvance(segmentLabel(0)) + fm.horizontalAdvance(segmentLabel(1)) + 4 * 12 + 4, fm.height() + 10};
 }
 
 QRect SortControl::segmentRect(int segment) const
 {
-    const QFontMetrics fm(Theme::font(12.5, QFont::Medium));
+    const QFontMetrics fm(segmentFont());
     const int first = fm.horizontalAdvance(segmentLabel(0)) + 24;
     if (segment == 0)
         return QRect(2, 2, first, height() - 4);
     return QRect(2 + first, 2, width() - 4 - first, height() - 4);
 }
 
+void SortControl::resizeEvent(QResizeEvent*)
+{
+    for (int s : {0, 1})
+        segments_[s]->setGeometry(segmentRect(s));
+}
+
+void SortControl::mousePressEvent(QMouseEvent* event)
+{
+    // A press given to the control itself (the segments take their own): the segment under it.
+    for (int s : {0, 1})
+        if (segmentRect(s).contains(event->position().toPoint()))
+            segments_[s]->click();
+}
+
 void SortControl::setBySize(bool bySize)
 {
-    if (bySize_ == bySize)
-        return;
     bySize_ = bySize;
-    update();
+    if (!segments_[bySize ? 1 : 0]->isChecked())
+        segments_[bySize ? 1 : 0]->setChecked(true);
 }
 
 void SortControl::paintEvent(QPaintEvent*)
@@ -167,27 +229,6 @@ void SortControl::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(Theme::white(0.12));
     p.drawRoundedRect(QRectF(rect()), 7, 7);
-    p.setFont(Theme::font(12.5, QFont::Medium));
-    for (int s : {0, 1}) {
-        const bool on = (s == 1) == bySize_;
-        const QRectF r = segmentRect(s);
-        if (on) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(Theme::white(0.3));
-            p.drawRoundedRect(r, 5, 5);
-        }
-        p.setPen(on ? QColor(Qt::white) : Theme::white(0.75));
-        p.drawText(r, Qt::AlignCenter, segmentLabel(s));
-    }
-}
-
-void SortControl::mousePressEvent(QMouseEvent* event)
-{
-    for (int s : {0, 1})
-        if (segmentRect(s).contains(event->position().toPoint())) {
-            setBySize(s == 1);
-            Q_EMIT chosen(s == 1);
-        }
 }
 
 // ---- delegates

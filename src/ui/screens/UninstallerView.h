@@ -16,6 +16,7 @@
 
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -45,7 +46,9 @@ public:
     const ScanItem& item(int row) const { return this->row(row); }
 };
 
-// Two segments, "Tên" and "Dung lượng"; the chosen one is light.
+// Two segments, "Tên" and "Dung lượng"; the chosen one is light. The segments are real
+// buttons, one exclusive group: Tab reaches the chosen one, the arrows choose the other,
+// screen readers read each by its text and the control as "Sắp xếp".
 class SortControl : public QWidget {
     Q_OBJECT
 public:
@@ -60,10 +63,12 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool bySize_ = false;
+    QAbstractButton* segments_[2];
 };
 
 class UninstallerView : public QWidget {

@@ -12,7 +12,8 @@
 //    "updates": [{"id": "...", "info": N}],
 //    "remove": "ok" | "refused" | "failed" | "cancelled" | "hang",
 //    "malformed": false,
-//    "hang": ["GetUpdates", ...]}         methods that never finish
+//    "hang": ["GetUpdates", ...],         methods that never finish
+//    "crash": ["GetUpdates", ...]}        methods during which the daemon dies
 // A removal that succeeds takes the package out of the file's "packages".
 
 #include <QCoreApplication>
@@ -26,10 +27,12 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QStringList>
+#include <QTimer>
 
 #include <vector>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -42,6 +45,7 @@ constexpr quint32 exitSuccess = 1, exitFailed = 2, exitCancelled = 3;
 constexpr quint32 errorDepResolution = 13, errorTransactionCancelled = 17, errorNotAuthorized = 48,
                   errorFailedToRemove = 59;
 constexpr quint64 flagSimulate = 1 << 2;
+constexpr quint64 filterApplication = 1 << 24;
 
 QString text(const QVariant& v)
 {
@@ -144,6 +148,12 @@ private:
         for (const QJsonValue& h : s.value(QLatin1String("hang")).toArray())
             if (h.toString() == method)
                 return;
+        for (const QJsonValue& c : s.value(QLatin1String("crash")).toArray())
+            if (c.toString() == method) {
+                // Dies once the method's reply has gone out, as a daemon crashing mid-work does.
+                QTimer::singleShot(200, [] { std::_Exit(1); });
+                return;
+            }
         QJsonArray packages = s.value(QLatin1String("packages")).toArray();
         auto mangle = [&](const QString& id) { return malformed ? id.section(u';', 0, 1) : id; };
         // The installed packages among the ids asked about.
@@ -155,8 +165,21 @@ private:
             return out;
         };
 
-        if (method == u"SearchFiles" && args.size() == 2) {
-            const QStringList wanted = args[1].toStringList();
+        if (method == u"GetPackages" && args.size() == 1) {
+            // The application filter keeps the packages that ship a desktop entry.
+            const bool applications = args[0].toULongLong() & filterApplication;
+            for (const QJsonValue& v : packages) {
+                const QJsonObject p = v.toObject();
+                bool entry = false;
+                for (const QJsonValue& f : p.value(QLatin1String("files")).toArray())
+                    entry = entry || (f.toString().contains(u"/applications/") && f.toString().endsWith(u".desktop"));
+                if (entry || !applications)
+                    package(bus, path, infoInstalled, mangle(p.value(QLatin1String("id")).toString()));
+            }
+            finish(bus, path, exitSuccess);
+        } else if (method == u"SearchFiles" && args.size() == 2) {
+            // Like the apt backend: more than one path finds nothing.
+            const QStringList wanted = args[1].toStringList().size() == 1 ? args[1].toStringList() : QStringList();
             for (const QJsonValue& v : packages) {
                 const QJsonObject p = v.toObject();
                 for (const QJsonValue& f : p.value(QLatin1String("files")).toArray()) {
