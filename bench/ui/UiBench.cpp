@@ -1018,9 +1018,7 @@ int shots(const char* dir)
             smart->orb()->click();
             QTest::qWait(100);
             if (auto* dialog = smart->findChild<ScanConfirmation*>()) {
-                const QString confirm = out + QStringLiteral("/smart-confirmation.png");
-                dialog->grab().save(confirm);
-                std::printf("shot\t%s\n", qPrintable(confirm));
+                saveShot(dialog, out, QStringLiteral("smart-confirmation"));
                 dialog->reject();
             }
         }
