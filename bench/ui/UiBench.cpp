@@ -17,6 +17,7 @@
 #include "ui/screens/ScanResultLists.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
+#include "ui/design/Shadow.h"
 #include "ui/design/Buttons.h"
 #include "ui/menubar/MenuBarExtra.h"
 #include "ui/screens/AboutWindow.h"
@@ -76,6 +77,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -92,7 +94,7 @@ QElapsedTimer sinceMain;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: kelvra-ui-bench startup | switch [ROUNDS] | shots DIR | results [N] | lens PATH [ROUNDS]\n");
+    std::fprintf(stderr, "usage: kelvra-ui-bench startup | switch [ROUNDS] | shots DIR | results [N] | lens PATH [ROUNDS] | blur [ROUNDS]\n");
     return 2;
 }
 
@@ -105,6 +107,11 @@ public:
             seen_ = true;
             QTimer::singleShot(0, qApp, [] {
                 std::printf("first-frame-ms\t%.2f\n", double(sinceMain.nsecsElapsed()) / 1e6);
+                // What the main thread itself spent: the first frame's path, whatever the
+                // machine's load.
+                timespec cpu{};
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+                std::printf("first-frame-main-thread-cpu-ms\t%.2f\n", double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
                 std::fflush(stdout);
                 QApplication::quit();
             });
@@ -1194,6 +1201,34 @@ int resultsList(int count)
 
 } // namespace
 
+// Shadow::blur on the image sizes the first frame blurs (a panel's and a button's shadow),
+// median of `rounds`, in microseconds of this thread's processor time.
+int blurBench(int rounds)
+{
+    for (const QSize size : {QSize(420, 300), QSize(120, 120)}) {
+        QImage source(size, QImage::Format_ARGB32_Premultiplied);
+        source.fill(Qt::transparent);
+        {
+            QPainter p(&source);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(20, 10, 40, 200));
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(12, 12, -12, -12), 16, 16);
+        }
+        std::vector<double> times;
+        for (int r = 0; r < rounds; ++r) {
+            QImage img = source.copy();
+            timespec a{}, b{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+            Shadow::blur(img, 12);
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+            times.push_back(double(b.tv_sec - a.tv_sec) * 1e6 + double(b.tv_nsec - a.tv_nsec) / 1e3);
+        }
+        std::printf("blur-us\t%dx%d\t%.1f\n", size.width(), size.height(), median(times));
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     sinceMain.start();
@@ -1211,5 +1246,7 @@ int main(int argc, char** argv)
         return resultsList(argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000);
     if (!std::strcmp(argv[1], "lens") && argc > 2)
         return lensBench(argv[2], argc > 3 ? std::max(0, std::atoi(argv[3])) : 20);
+    if (!std::strcmp(argv[1], "blur"))
+        return blurBench(argc > 2 ? std::max(1, std::atoi(argv[2])) : 200);
     return usage();
 }

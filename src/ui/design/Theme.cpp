@@ -117,9 +117,9 @@ void ensureFonts()
 FontDiscovery::FontDiscovery()
     : done_(std::async(std::launch::async, [] {
           // Both are safe from any thread: the font database locks itself, the icon font's
-          // file is looked up once.
-          Icons::fontFile();
+          // file is looked up once. The database first: the first text waits for it.
           QFontDatabase::families();
+          Icons::fontFile();
       }))
 {
 }
