@@ -16,12 +16,13 @@ using namespace kelvra;
 int indexCommand(const char* path);   // IndexCommand.cpp
 int statsCommand(int argc, char** argv);   // StatsCommand.cpp
 int parseCommand(int argc, char** argv);   // ParseCommand.cpp
+int appsCommand(int argc, char** argv);    // AppsCommand.cpp
 
 namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: kelvra-bench measure PATH... | scan MODULE | index PATH | stats [COUNT] | parse TARGET FILE...\n");
+    std::fprintf(stderr, "usage: kelvra-bench measure PATH... | scan MODULE | index PATH | stats [COUNT] | parse TARGET FILE... | apps\n");
     return 2;
 }
 
@@ -100,5 +101,7 @@ int main(int argc, char** argv)
         return statsCommand(argc, argv);
     if (cmd == "parse")
         return parseCommand(argc, argv);
+    if (cmd == "apps" && argc == 2)
+        return appsCommand(argc, argv);
     return usage();
 }

@@ -284,6 +284,9 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
         return 1;
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-shredder-list"));
+    keyboardOn(main, shredder->list(), {Qt::Key_Down});
+    saveShot(main, out, QStringLiteral("focus-shredder"));
+    main->setFocus();
     shredder->confirm();
     QTest::qWait(100);
     if (shredder->confirmation()) {

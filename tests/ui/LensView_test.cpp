@@ -313,6 +313,29 @@ TEST_F(LensScreen, MenuRevealsThroughThePlatformAndTrashAsksFirst)
     EXPECT_EQ(view->alert(), nullptr);
 }
 
+// What users run: measuring, then opening folders by row and by circle, animations on.
+TEST_F(LensScreen, OpensFoldersWithAnimations)
+{
+    Motion::setEnabled(true);
+    make();
+    measure();
+    clickRow("Big");
+    ASSERT_TRUE(listed(*home / "Big"));
+    QTest::qWait(300);   // the chart's circles settle
+    const BubbleChart::Placed* deep = nullptr;
+    for (const auto& c : view->chart()->placed())
+        if (c.node.url.filename() == "Deep")
+            deep = &c;
+    ASSERT_TRUE(deep);
+    QTest::mouseClick(view->chart(), Qt::LeftButton, {}, deep->centre.toPoint());
+    ASSERT_TRUE(listed(*home / "Big/Deep"));
+    QTest::qWait(300);
+    view->crumbs().front()->click();
+    ASSERT_TRUE(listed(home->root()));
+    QTest::qWait(300);
+    EXPECT_EQ(names(view->list()->rows()), names(model->nodes()));
+}
+
 // Names are shown as written in the question, never read as markup.
 TEST_F(LensScreen, TrashQuestionShowsMarkupNamesAsWritten)
 {

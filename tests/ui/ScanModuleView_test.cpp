@@ -204,6 +204,33 @@ TEST_F(ScanModuleViewTest, JunkFromScanToReportOnAFakeHome)
 }
 
 // Large files go to the fake home's own Trash; the review after a clean cleans again for real.
+// What users run: the same flow with every animation on (orb, logo, progress, done screen).
+TEST_F(ScanModuleViewTest, AScanToDoneWithAnimations)
+{
+    Motion::setEnabled(true);
+    test::FakeHome home;
+    const auto blob = home.file("Library/Caches/com.example.editor/blob.bin", 400'000);
+    ScanModel model(ModuleID::junk, &Scanners::junk);
+    Shown s(model);
+    auto* intro = s.content<IntroView>();
+    ASSERT_TRUE(intro);
+    clickOrb(intro->button());
+    ASSERT_TRUE(waitFor([&] { return model.phase() == ScanModel::Phase::results; }));
+    QTest::qWait(300);   // the results come in with their springs
+    ScanConfirmation* dialog = pressClean(s);
+    ASSERT_TRUE(dialog);
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(waitFor([&] { return model.phase() == ScanModel::Phase::done; }));
+    QTest::qWait(300);
+    auto* done = s.content<DoneScreen>();
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(fs::exists(blob));
+    clickOrb(done->finishButton());
+    QTest::qWait(300);
+    EXPECT_TRUE(s.content<IntroView>());
+    EXPECT_FALSE(s.window.grab().isNull());
+}
+
 TEST_F(ScanModuleViewTest, LargeFilesGoToTheTrashAndTheReviewCleansAgain)
 {
     test::FakeHome home;

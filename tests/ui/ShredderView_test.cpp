@@ -2,6 +2,7 @@
 // the confirmation, the shred with a refused path, entries added while it runs, and a screen
 // destroyed while measuring or shredding.
 #include "ui/screens/ShredderView.h"
+#include "ui/design/RowList.h"
 
 #include "engine/Cleaner.h"
 #include "models/ByteSize.h"
@@ -98,13 +99,20 @@ protected:
             ASSERT_TRUE(waitUntil([&] { return view->measuring() == 0; }));
         }
     }
-    QAbstractButton* removeButtonOf(const QString& name) const
+    int rowCount() const { return view->list()->model()->rowCount(); }
+    // Clicks the remove cross of the row named `name`; false when there is no such row.
+    bool clickRemove(const QString& name) const
     {
-        for (QWidget* row : view->rows())
-            for (auto* b : row->findChildren<QAbstractButton*>())
-                if (b->accessibleName() == QStringLiteral("Bỏ ") + name)
-                    return b;
-        return nullptr;
+        RowList* list = view->list();
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (list->model()->index(r, 0).data().toString() == name) {
+                const auto spots = list->rowDelegate()->spotsOf(r);
+                if (spots.empty() || spots.front().label != QStringLiteral("Bỏ ") + name)
+                    return false;
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, spots.front().rect.center());
+                return true;
+            }
+        return false;
     }
 
     std::unique_ptr<FakeHome> home;
@@ -161,7 +169,7 @@ TEST_F(Shredder, DropsListOneRowPerPathWithItsWholeSize)
     drop({urlOf(a)});   // again: still one row
     drop({urlOf(folder), QUrl::fromLocalFile(QString::fromStdString(folder.native() + "/"))});
     ASSERT_EQ(names(view->items()), (QStringList{"a.txt", "Old project"}));
-    EXPECT_EQ(view->rows().size(), 2);
+    EXPECT_EQ(rowCount(), 2);
     EXPECT_FALSE(view->emptyNotice()->isVisible());
     EXPECT_FALSE(view->orb()->disabled());
 
@@ -172,9 +180,7 @@ TEST_F(Shredder, DropsListOneRowPerPathWithItsWholeSize)
     EXPECT_EQ(dir.mode, RemovalMode::delete_);
     EXPECT_TRUE(dir.preselected);
     EXPECT_EQ(view->items()[0].size, allocated(a));
-    auto* size = view->rows()[1]->findChild<QLabel*>(QStringLiteral("size"));
-    ASSERT_TRUE(size);
-    EXPECT_EQ(size->text(), byteSizeText(dir.size));
+    EXPECT_EQ(view->list()->model()->index(1, 0).data(Qt::UserRole).toString(), byteSizeText(dir.size));
 
     // A path that cannot be opened is listed with 0 bytes.
     drop({urlOf(*home / "Desktop/gone.txt")});
@@ -236,16 +242,14 @@ TEST_F(Shredder, RemovingARowKeepsTheOthersInOrder)
     make();
     drop({urlOf(a), urlOf(b), urlOf(folder)});
     ASSERT_EQ(view->items().size(), 3u);
-    QAbstractButton* remove = removeButtonOf(QStringLiteral("b.bin"));
-    ASSERT_TRUE(remove);
-    remove->click();
+    ASSERT_TRUE(clickRemove(QStringLiteral("b.bin")));
     ASSERT_TRUE(waitUntil([&] { return view->items().size() == 2; }));
     EXPECT_EQ(names(view->items()), (QStringList{"a.txt", "Old project"}));
-    EXPECT_EQ(view->rows().size(), 2);
+    EXPECT_EQ(rowCount(), 2);
     EXPECT_TRUE(std::filesystem::exists(b));
 
-    removeButtonOf(QStringLiteral("a.txt"))->click();
-    removeButtonOf(QStringLiteral("Old project"))->click();
+    ASSERT_TRUE(clickRemove(QStringLiteral("a.txt")));
+    ASSERT_TRUE(clickRemove(QStringLiteral("Old project")));
     ASSERT_TRUE(waitUntil([&] { return view->items().empty(); }));
     EXPECT_TRUE(view->emptyNotice()->isVisible());
     EXPECT_TRUE(view->orb()->disabled());
@@ -336,7 +340,7 @@ TEST_F(Shredder, EntriesAddedDuringAShredSurviveTheFinish)
     view->doneScreen()->finishButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !view->doneScreen(); }));
     EXPECT_EQ(names(view->items()), QStringList{"b.bin"});
-    EXPECT_EQ(view->rows().size(), 1);
+    EXPECT_EQ(rowCount(), 1);
 }
 
 TEST_F(Shredder, AScreenDestroyedMidWorkLetsTheWorkFinish)

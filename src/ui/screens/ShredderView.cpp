@@ -10,7 +10,9 @@
 #include "ui/design/Buttons.h"
 #include "ui/design/Dialog.h"
 #include "ui/design/Icons.h"
+#include "ui/design/ListAdapter.h"
 #include "ui/design/ModuleLook.h"
+#include "ui/design/RowList.h"
 #include "ui/design/Theme.h"
 #include "ui/design/ToolTip.h"
 #include "ui/screens/DoneScreen.h"
@@ -26,8 +28,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -92,58 +92,76 @@ private:
 
 namespace {
 
-// One line of text cut in the middle when it does not fit.
-class MiddleElided : public QWidget {
+QString removeLabel(const ScanItem& item) { return QStringLiteral("Bỏ ") + item.name; }
+
+// A row: the entry's icon, its name over its folder (cut in the middle), its size and the
+// round cross that takes it out of the list.
+class ShredderRowDelegate : public RowDelegate {
 public:
-    MiddleElided(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-        : QWidget(parent), text_(text), color_(color)
-    {
-        setFont(font);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setAccessibleName(text);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF fm(font());
-        return {int(std::ceil(fm.horizontalAdvance(text_))), int(std::ceil(fm.height()))};
-    }
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-    QString shown() const { return QFontMetricsF(font()).elidedText(text_, Qt::ElideMiddle, width()); }
+    static constexpr int kGap = 2;
+    static constexpr int kRemove = 20;
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    using RowDelegate::RowDelegate;
+
+    static QFont nameFont() { return Theme::font(13); }
+    static QFont detailFont() { return Theme::font(11.5); }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        QPainter p(this);
-        p.setPen(color_);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown());
+        const int texts = QFontMetrics(nameFont()).height() + 2 + QFontMetrics(detailFont()).height();
+        const bool last = index.row() == index.model()->rowCount() - 1;
+        return {rowWidth(), std::max(28, texts) + 14 + (last ? 0 : kGap)};
     }
 
-private:
-    QString text_;
-    QColor color_;
-};
-
-// The round cross that takes a row away.
-class RemoveButton : public QAbstractButton {
-public:
-    explicit RemoveButton(QWidget* parent) : QAbstractButton(parent)
+    static QRect inner(const QRect& option, const QModelIndex& index)
     {
-        setFixedSize(20, 20);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
+        const bool last = index.row() == index.model()->rowCount() - 1;
+        return option.adjusted(14, 7, -14, -7 - (last ? 0 : kGap));
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal o = isDown() ? 0.4 : underMouse() ? 0.9 : 0.6;
-        Icons::paint(p, QRectF(rect()), QStringLiteral("xmark.circle.fill"), 17, Theme::white(o));
+        const QRect in = inner(rect, index);
+        const QString label = index.data(Qt::AccessibleTextRole).toString();
+        return {{0, QRect(in.right() - kRemove + 1, in.center().y() - kRemove / 2 + 1, kRemove, kRemove), true, label, label}};
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto* rows = static_cast<const ListAdapter<ScanItem>*>(index.model());
+        const ScanItem& item = rows->row(index.row());
+        const QRect in = inner(option.rect, index);
+        const QRect remove = spots(option.rect, index).front().rect;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        paintFileIcon(*p, QRect(in.left(), in.center().y() - 14 + 1, 28, 28), item.paths.front());
+        const QString size = index.data(Qt::UserRole).toString();
+        const QFont sizeFont = Theme::font(13);
+        const int sizeW = QFontMetrics(sizeFont).horizontalAdvance(size);
+        const QRect sizeBox(remove.left() - 10 - sizeW, in.top(), sizeW + 1, in.height());
+        const int left = in.left() + 28 + 10;
+        const int width = std::max(10, sizeBox.left() - 10 - left);
+        const int nameH = QFontMetrics(nameFont()).height();
+        const int detailH = QFontMetrics(detailFont()).height();
+        const int top = in.center().y() - (nameH + 2 + detailH) / 2 + 1;
+        // Names and folders come from the disk: plain text, cut to fit.
+        p->setPen(Qt::white);
+        p->setFont(nameFont());
+        p->drawText(QRect(left, top, width, nameH), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(nameFont()).elidedText(item.name, Qt::ElideRight, width));
+        p->setPen(Theme::white(0.65));
+        p->setFont(detailFont());
+        p->drawText(QRect(left, top + nameH + 2, width, detailH), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(detailFont()).elidedText(item.detail, Qt::ElideMiddle, width));
+        p->setPen(Qt::white);
+        p->setFont(sizeFont);
+        p->drawText(sizeBox, Qt::AlignRight | Qt::AlignVCenter, size);
+        const bool hovered = (option.state & QStyle::State_MouseOver)
+                             && remove.contains(view()->viewport()->mapFromGlobal(QCursor::pos()));
+        const qreal o = isPressed(index, 0) ? 0.4 : hovered ? 0.9 : 0.6;
+        Icons::paint(*p, QRectF(remove), QStringLiteral("xmark.circle.fill"), 17, Theme::white(o));
+        p->restore();
+    }
 };
 
 QLabel* textLabel(const QString& text, qreal size, QFont::Weight weight, qreal opacity, QWidget* parent)
@@ -209,22 +227,28 @@ ShredderView::ShredderView(Services services, QWidget* parent) : QWidget(parent)
     notice->addStretch(1);
     zonePages_->addWidget(emptyNotice_);
 
-    rowsArea_ = new QScrollArea(zone);
-    rowsArea_->setFrameShape(QFrame::NoFrame);
-    rowsArea_->setWidgetResizable(true);
-    rowsArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rowsArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rowsArea_->verticalScrollBar()->setStyleSheet(Theme::scrollBarStyle());
-    rowsArea_->viewport()->setAutoFillBackground(false);
-    rowsArea_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* rowsHolder = new QWidget;
-    rowsHolder->setAttribute(Qt::WA_TranslucentBackground);
-    rowsColumn_ = new QVBoxLayout(rowsHolder);
-    rowsColumn_->setContentsMargins(0, 8, 0, 8);
-    rowsColumn_->setSpacing(2);
-    rowsColumn_->addStretch(1);
-    rowsArea_->setWidget(rowsHolder);
-    zonePages_->addWidget(rowsArea_);
+    list_ = new RowList(zone);
+    list_->setObjectName(QStringLiteral("rows"));
+    list_->setVerticalPadding(8, 8);
+    rows_ = new ListAdapter<ScanItem>(
+        [](const ScanItem& item, int role) -> QVariant {
+            if (role == Qt::DisplayRole)
+                return item.name;
+            if (role == Qt::AccessibleTextRole)
+                return removeLabel(item);
+            if (role == Qt::UserRole)
+                return byteSizeText(item.size);
+            return {};
+        },
+        this);
+    list_->setModel(rows_);
+    auto* delegate = new ShredderRowDelegate(list_);
+    list_->setItemDelegate(delegate);
+    connect(delegate, &RowDelegate::activated, this, [this](const QModelIndex& index, int) {
+        // Later: the row goes while the list still handles the press.
+        QMetaObject::invokeMethod(this, [this, id = rows_->row(index.row()).id()] { remove(id); }, Qt::QueuedConnection);
+    });
+    zonePages_->addWidget(list_);
     column->addWidget(zone, 1);
 
     orb_ = new OrbButton(QStringLiteral("Xoá"), accent(ModuleID::shredder), collecting_);
@@ -454,61 +478,15 @@ void ShredderView::setHover(bool hover)
     dropZone_->update();
 }
 
-QList<QWidget*> ShredderView::rows() const
-{
-    QList<QWidget*> out;
-    for (int i = 0; i < rowsColumn_->count(); ++i)
-        if (QWidget* w = rowsColumn_->itemAt(i)->widget())
-            out << w;
-    return out;
-}
-
 void ShredderView::rebuildRows()
 {
-    QWidget* holder = rowsColumn_->parentWidget();
-    while (rowsColumn_->count() > 0) {
-        QLayoutItem* item = rowsColumn_->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
-    for (const ScanItem& item : items_) {
-        auto* row = new QWidget(holder);
-        row->setObjectName(QStringLiteral("row"));
-        row->setAccessibleName(item.name);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(14, 7, 14, 7);
-        line->setSpacing(10);
-        line->addWidget(new FileIcon(item.paths.front(), 28, row));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* name = textLabel(item.name, 13, QFont::Normal, 1, row);
-        name->setObjectName(QStringLiteral("name"));
-        texts->addWidget(name);
-        auto* detail = new MiddleElided(item.detail, Theme::font(11.5), Theme::white(0.65), row);
-        detail->setObjectName(QStringLiteral("detail"));
-        texts->addWidget(detail);
-        line->addLayout(texts, 1);
-        auto* size = textLabel(byteSizeText(item.size), 13, QFont::Normal, 1, row);
-        size->setObjectName(QStringLiteral("size"));
-        line->addWidget(size);
-        auto* removeButton = new RemoveButton(row);
-        removeButton->setObjectName(QStringLiteral("remove"));
-        removeButton->setAccessibleName(QStringLiteral("Bỏ ") + item.name);
-        removeButton->setToolTip(ToolTip::plain(QStringLiteral("Bỏ ") + item.name));
-        connect(removeButton, &QAbstractButton::clicked, this, [this, id = item.id()] {
-            // Later: the button being clicked is deleted with its row.
-            QMetaObject::invokeMethod(this, [this, id] { remove(id); }, Qt::QueuedConnection);
-        });
-        line->addWidget(removeButton);
-        rowsColumn_->addWidget(row);
-    }
-    rowsColumn_->addStretch(1);
+    rows_->setRows(items_);
     updateState();
 }
 
 void ShredderView::updateState()
 {
-    zonePages_->setCurrentWidget(items_.empty() ? emptyNotice_ : static_cast<QWidget*>(rowsArea_));
+    zonePages_->setCurrentWidget(items_.empty() ? emptyNotice_ : static_cast<QWidget*>(list_));
     orb_->setBusy(working_);
     orb_->setDisabled(items_.empty() || working_);
 }

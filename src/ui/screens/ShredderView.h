@@ -26,10 +26,7 @@
 #include <optional>
 #include <vector>
 
-class QLabel;
-class QScrollArea;
 class QStackedLayout;
-class QVBoxLayout;
 
 namespace kelvra {
 
@@ -37,7 +34,10 @@ class DoneScreen;
 class OpenPanel;
 class OrbButton;
 class PillButton;
+class RowList;
 class ToolHeader;
+template <class Row>
+class ListAdapter;
 
 class ShredderView : public QWidget {
     Q_OBJECT
@@ -92,9 +92,8 @@ public:
     PillButton* pickButton() const { return pickButton_; }
     QWidget* dropZone() const { return dropZone_; }
     QWidget* emptyNotice() const { return emptyNotice_; }
-    QScrollArea* rowsArea() const { return rowsArea_; }
-    // One row per entry, in list order.
-    QList<QWidget*> rows() const;
+    // One row per entry, in list order: its name, and Qt::UserRole its size text.
+    RowList* list() const { return list_; }
     OrbButton* orb() const { return orb_; }
     DoneScreen* doneScreen() const { return done_; }
     Dialog* confirmation() const;
@@ -129,8 +128,8 @@ private:
     QWidget* dropZone_ = nullptr;
     QStackedLayout* zonePages_ = nullptr;
     QWidget* emptyNotice_ = nullptr;
-    QScrollArea* rowsArea_ = nullptr;
-    QVBoxLayout* rowsColumn_ = nullptr;
+    RowList* list_ = nullptr;
+    ListAdapter<ScanItem>* rows_ = nullptr;
     OrbButton* orb_ = nullptr;
     DoneScreen* done_ = nullptr;
     QPointer<Dialog> confirmation_;
