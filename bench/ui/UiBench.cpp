@@ -117,6 +117,7 @@ private:
 
 int startup()
 {
+    const Theme::FontDiscovery fonts;   // as main() does
     Theme::ensureFonts();
     AppState app;
     Windows windows(app);
@@ -1024,9 +1025,7 @@ int shots(const char* dir)
             smart->orb()->click();
             QTest::qWait(100);
             if (auto* dialog = smart->findChild<ScanConfirmation*>()) {
-                const QString confirm = out + QStringLiteral("/smart-confirmation.png");
-                dialog->grab().save(confirm);
-                std::printf("shot\t%s\n", qPrintable(confirm));
+                saveShot(dialog, out, QStringLiteral("smart-confirmation"));
                 dialog->reject();
             }
         }
