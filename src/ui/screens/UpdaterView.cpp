@@ -165,9 +165,10 @@ UpdaterView::UpdaterView(UpdaterModel& model, Open open, QWidget* parent)
 
     intro_ = new IntroView(ModuleID::updater, QStringLiteral("Kiểm tra"),
                            {{QStringLiteral("network"), QStringLiteral("Cần kết nối mạng"),
-                             // No bundle here has a store receipt: only feeds and Flatpak are asked.
-                             QStringLiteral("Kelvra đọc nguồn cập nhật công khai mà ứng dụng khai báo và hỏi Flatpak "
-                                            "có phiên bản mới không.")}},
+                             // No bundle here has a store receipt: only feeds, Flatpak and PackageKit
+                             // are asked.
+                             QStringLiteral("Kelvra đọc nguồn cập nhật công khai mà ứng dụng khai báo, hỏi Flatpak và "
+                                            "trình quản lý gói của hệ thống (PackageKit) có phiên bản mới không.")}},
                            [this] { check(); });
     stack_->addWidget(intro_);
 
