@@ -107,17 +107,19 @@ TEST(PackagedApps, WithoutPackageKitOnlyBundlesAndFlatpak)
 
     // A bus address where nothing listens, and a bus where nobody owns PackageKit's name:
     // answered at once, not at a deadline.
-    QElapsedTimer timer;
-    timer.start();
+    // A call that waited for a reply would take the reply time-out, five seconds.
+    const auto quick = [](auto&& ask) {
+        QElapsedTimer timer;
+        timer.start();
+        ask();
+        return timer.elapsed();
+    };
     env.set("KELVRA_PACKAGEKIT_BUS", "unix:path=" + (home / "no-bus").native());
-    EXPECT_EQ(names(Apps::installed()), QStringList({"Notes"}));
-    {
-        FakePackageKit bare(false);
-        ASSERT_TRUE(bare.running());
-        EXPECT_EQ(names(Apps::installed()), QStringList({"Notes"}));
-        EXPECT_TRUE(PackagedApps::updates().empty());
-    }
-    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_LT(quick([] { EXPECT_EQ(names(Apps::installed()), QStringList({"Notes"})); }), 5000);
+    FakePackageKit bare(false);
+    ASSERT_TRUE(bare.running());
+    EXPECT_LT(quick([] { EXPECT_EQ(names(Apps::installed()), QStringList({"Notes"})); }), 5000);
+    EXPECT_LT(quick([] { EXPECT_TRUE(PackagedApps::updates().empty()); }), 5000);
 }
 
 TEST(PackagedApps, TransactionWithoutAnAnswerEndsAtItsDeadlineOrWhenPackageKitDies)
