@@ -118,6 +118,7 @@ private:
 
 int startup()
 {
+    const Theme::FontDiscovery fonts;   // as main() does
     Theme::ensureFonts();
     AppState app;
     Windows windows(app);
@@ -778,6 +779,13 @@ bool flatpakShots(const QString& out)
     ::setenv("KELVRA_FLATPAK", program.c_str(), 1);
     fs::create_directories(Env::home() / ".var/app/org.gnome.Notes/data");
     std::ofstream(Env::home() / ".var/app/org.gnome.Notes/data/notes.db") << std::string(2'400'000, 'x');
+    // The icon the user-installed application exports from its deployment.
+    const fs::path icons = Flatpak::applicationsFolder(QStringLiteral("user")) / "org.gnome.Notes/current/active/export/share/icons/hicolor/scalable/apps";
+    fs::create_directories(icons);
+    std::ofstream(icons / "org.gnome.Notes.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 64 64'><rect x='6' y='4' width='52' height='56' rx='8' fill='#f6d32d'/>"
+           "<rect x='14' y='16' width='36' height='4' fill='#986a44'/><rect x='14' y='28' width='36' height='4' fill='#986a44'/>"
+           "<rect x='14' y='40' width='24' height='4' fill='#986a44'/></svg>";
     fs::create_directories(Env::home() / ".config/autostart");
     std::ofstream(Env::home() / ".config/autostart/org.gnome.Notes.desktop")
         << "[Desktop Entry]\nType=Application\nName=org.gnome.Notes\nExec=flatpak run org.gnome.Notes\nX-Flatpak=org.gnome.Notes\n";

@@ -102,8 +102,15 @@ TEST(Flatpak, InventoryBesideBundles)
 
     FakeFlatpak flatpak;
     flatpak.setList(kList);
+    // The icon the application exports, in its deployment (current/active is a link there).
+    const auto notesApp = home / ".local/share/flatpak/app/org.gnome.Notes";
+    home.file(".local/share/flatpak/app/org.gnome.Notes/x86_64/stable/0123abcd/export/share/icons/hicolor/scalable/apps/org.gnome.Notes.svg",
+              std::string("<svg xmlns='http://www.w3.org/2000/svg'/>"));
+    std::filesystem::create_symlink("x86_64/stable", notesApp / "current");
+    std::filesystem::create_symlink("0123abcd", notesApp / "x86_64/stable/active");
     const auto apps = Apps::installed();
     EXPECT_EQ(names(apps), QStringList({QString::fromUtf8("Ghi chú"), "Mango", "VLC"}));
+    EXPECT_EQ(apps[0].icon.toStdString(), (notesApp / "current/active/export/share/icons/hicolor/scalable/apps/org.gnome.Notes.svg").native());
     EXPECT_EQ(apps[0].url, home / ".local/share/flatpak/app/org.gnome.Notes");
     EXPECT_EQ(apps[0].bundleID, "org.gnome.Notes");
     EXPECT_EQ(apps[0].size, 12'500'000);
@@ -214,6 +221,30 @@ TEST(Flatpak, HungProgramEndsWithinTheBounds)
         EXPECT_NE(removed.stoppedBy, Shell::Stop::none);
         EXPECT_TRUE(removed.output.contains(QString::fromUtf8("nên đã bị dừng"))) << removed.output.toStdString();
     }
+}
+
+TEST(Flatpak, ExportedIcon)
+{
+    FakeHome home;
+    InstalledApp notes;
+    notes.bundleID = "org.gnome.Notes";
+    notes.flatpakInstallation = "user";
+    notes.url = home / ".local/share/flatpak/app/org.gnome.Notes";
+    EXPECT_FALSE(Flatpak::exportedIcon(notes));
+
+    // Laid out as flatpak deploys it: current -> arch/branch, active -> the deployed commit.
+    home.file(".local/share/flatpak/app/org.gnome.Notes/x86_64/stable/0123abcd/export/share/icons/hicolor/48x48/apps/org.gnome.Notes.png", 10);
+    std::filesystem::create_symlink("x86_64/stable", notes.url / "current");
+    std::filesystem::create_symlink("0123abcd", notes.url / "x86_64/stable/active");
+    EXPECT_EQ(Flatpak::exportedIcon(notes), notes.url / "current/active/export/share/icons/hicolor/48x48/apps/org.gnome.Notes.png");
+    home.file(".local/share/flatpak/app/org.gnome.Notes/x86_64/stable/0123abcd/export/share/icons/hicolor/256x256/apps/org.gnome.Notes.png", 10);
+    EXPECT_EQ(Flatpak::exportedIcon(notes), notes.url / "current/active/export/share/icons/hicolor/256x256/apps/org.gnome.Notes.png");
+    home.dir(".local/share/flatpak/app/org.gnome.Notes/x86_64/stable/0123abcd/export/share/icons/hicolor/scalable/apps/org.gnome.Notes.svg");
+    EXPECT_EQ(Flatpak::exportedIcon(notes), notes.url / "current/active/export/share/icons/hicolor/256x256/apps/org.gnome.Notes.png");
+
+    InstalledApp hostile = notes;
+    hostile.bundleID = "../../x";
+    EXPECT_FALSE(Flatpak::exportedIcon(hostile));
 }
 
 TEST(Flatpak, RunningApplicationIdentifier)
