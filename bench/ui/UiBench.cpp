@@ -76,6 +76,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -717,6 +718,38 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
     return true;
 }
 
+// The uninstaller with the real services on its backdrop, the first application `pick`
+// accepts selected once `leftovers` of its leftovers are found.
+UninstallerView* showUninstaller(Stage& stage, const std::function<bool(const InstalledApp&)>& pick,
+                                 std::size_t leftovers)
+{
+    UninstallerModel::Services s = UninstallerModel::Services::real();
+    s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
+    auto* model = new UninstallerModel(s, qApp);
+    auto* view = new UninstallerView(*model, accent(ModuleID::uninstaller));
+    stage.put(view);
+    (void)QTest::qWaitFor([&] { return !model->loading() && !model->apps().empty(); }, 10000);
+    for (const auto& a : model->apps())
+        if (pick(a)) {
+            auto select = model->select(a);
+            Q_UNUSED(select);
+            break;
+        }
+    (void)QTest::qWaitFor([&] { return model->leftovers().size() >= leftovers; }, 5000);
+    QTest::qWait(100);
+    return view;
+}
+
+// The updater's result with these services on its backdrop, once the check has ended.
+void showUpdates(Stage& stage, const UpdaterModel::Services& services)
+{
+    auto* model = new UpdaterModel(services, qApp);
+    auto* view = new UpdaterView(*model, [](const AppUpdate&) {});
+    auto run = model->check();
+    (void)QTest::qWaitFor([&] { return !model->checking(); }, 10000);
+    stage.put(view);
+}
+
 #ifdef KELVRA_UI_BENCH_STAND_INS
 bool packagedShots(const QString& out);
 #endif
@@ -762,30 +795,15 @@ bool flatpakShots(const QString& out)
         std::printf("shot\t%s\n", qPrintable(file));
     };
     {
-        UninstallerModel::Services s = UninstallerModel::Services::real();
-        s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
-        auto* model = new UninstallerModel(s, qApp);
         Stage stage(ModuleID::uninstaller);
-        stage.put(new UninstallerView(*model, accent(ModuleID::uninstaller)));
-        (void)QTest::qWaitFor([&] { return !model->loading() && !model->apps().empty(); }, 10000);
-        for (const auto& a : model->apps())
-            if (a.bundleID == QStringLiteral("org.gnome.Notes")) {
-                auto pick = model->select(a);
-                Q_UNUSED(pick);
-            }
-        (void)QTest::qWaitFor([&] { return !model->leftovers().empty(); }, 5000);
-        QTest::qWait(100);
+        showUninstaller(stage, [](const InstalledApp& a) { return a.bundleID == QStringLiteral("org.gnome.Notes"); }, 1);
         save(stage.backdrop.grab(), "uninstaller");
     }
     {
         UpdaterModel::Services s;
         s.softwareCentre = [] { return true; };
-        auto* model = new UpdaterModel(s, qApp);
         Stage stage(ModuleID::updater);
-        auto* view = new UpdaterView(*model, [](const AppUpdate&) {});
-        auto run = model->check();
-        (void)QTest::qWaitFor([&] { return !model->checking(); }, 10000);
-        stage.put(view);
+        showUpdates(stage, s);
         save(stage.backdrop.grab(), "updater");
     }
 #ifdef KELVRA_UI_BENCH_STAND_INS
@@ -869,20 +887,9 @@ bool packagedShots(const QString& out)
         std::printf("shot\t%s\n", qPrintable(file));
     };
     {
-        UninstallerModel::Services s = UninstallerModel::Services::real();
-        s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
-        auto* model = new UninstallerModel(s, qApp);
         Stage stage(ModuleID::uninstaller);
-        auto* view = new UninstallerView(*model, accent(ModuleID::uninstaller));
-        stage.put(view);
-        (void)QTest::qWaitFor([&] { return !model->loading() && model->apps().size() > 3; }, 10000);
-        for (const auto& a : model->apps())
-            if (a.isPackaged() && a.name == QStringLiteral("BleachBit")) {
-                auto pick = model->select(a);
-                Q_UNUSED(pick);
-            }
-        (void)QTest::qWaitFor([&] { return model->leftovers().size() >= 3; }, 5000);
-        QTest::qWait(100);
+        UninstallerView* view = showUninstaller(
+            stage, [](const InstalledApp& a) { return a.isPackaged() && a.name == QStringLiteral("BleachBit"); }, 3);
         save(stage.backdrop.grab(), "uninstaller");
         view->uninstallButton()->click();
         QTest::qWait(150);
@@ -903,12 +910,8 @@ bool packagedShots(const QString& out)
             u.source = QStringLiteral("Nhà phát triển");
             return answerLater(u, 0, true);
         };
-        auto* model = new UpdaterModel(s, qApp);
         Stage stage(ModuleID::updater);
-        auto* view = new UpdaterView(*model, [](const AppUpdate&) {});
-        auto run = model->check();
-        (void)QTest::qWaitFor([&] { return !model->checking(); }, 10000);
-        stage.put(view);
+        showUpdates(stage, s);
         save(stage.backdrop.grab(), "updater");
     }
     ::unsetenv("XDG_DATA_DIRS");

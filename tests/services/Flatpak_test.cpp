@@ -21,10 +21,10 @@ QStringList names(const std::vector<InstalledApp>& apps)
     return out;
 }
 
-// As flatpak prints it: a no-break space between number and unit.
-const QString kList = QString::fromUtf8(
-    "org.gnome.Notes\tGhi chú\t3.38.1\tuser\t12.5\u00a0MB\n"
-    "org.videolan.VLC\tVLC\t3.0.20\tsystem\t1,2\u00a0GB\n"
+// As flatpak prints it (a no-break space between number and unit; the decimal comma of
+// vi_VN in the second), then rows no real flatpak prints.
+const QString kList = FakeFlatpak::listRow("org.gnome.Notes", QString::fromUtf8("Ghi chú"), "3.38.1", "user", 12'500'000)
+    + QString::fromUtf8("org.videolan.VLC\tVLC\t3.0.20\tsystem\t1,2\u00a0GB\n"
     "org.evil\tTwo parts\t1\tuser\t1 MB\n"                       // not an identifier
     "org.example.Bad;rm -rf\tBad\t1\tuser\t1 MB\n"               // not an identifier
     "org.example.Custom\tCustom\t1\tmy-installation\t1 MB\n"     // another installation
