@@ -78,6 +78,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -724,6 +725,38 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
     return true;
 }
 
+// The uninstaller with the real services on its backdrop, the first application `pick`
+// accepts selected once `leftovers` of its leftovers are found.
+UninstallerView* showUninstaller(Stage& stage, const std::function<bool(const InstalledApp&)>& pick,
+                                 std::size_t leftovers)
+{
+    UninstallerModel::Services s = UninstallerModel::Services::real();
+    s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
+    auto* model = new UninstallerModel(s, qApp);
+    auto* view = new UninstallerView(*model, accent(ModuleID::uninstaller));
+    stage.put(view);
+    (void)QTest::qWaitFor([&] { return !model->loading() && !model->apps().empty(); }, 10000);
+    for (const auto& a : model->apps())
+        if (pick(a)) {
+            auto select = model->select(a);
+            Q_UNUSED(select);
+            break;
+        }
+    (void)QTest::qWaitFor([&] { return model->leftovers().size() >= leftovers; }, 5000);
+    QTest::qWait(100);
+    return view;
+}
+
+// The updater's result with these services on its backdrop, once the check has ended.
+void showUpdates(Stage& stage, const UpdaterModel::Services& services)
+{
+    auto* model = new UpdaterModel(services, qApp);
+    auto* view = new UpdaterView(*model, [](const AppUpdate&) {});
+    auto run = model->check();
+    (void)QTest::qWaitFor([&] { return !model->checking(); }, 10000);
+    stage.put(view);
+}
+
 #ifdef KELVRA_UI_BENCH_STAND_INS
 bool packagedShots(const QString& out);
 #endif
@@ -753,6 +786,13 @@ bool flatpakShots(const QString& out)
     ::setenv("KELVRA_FLATPAK", program.c_str(), 1);
     fs::create_directories(Env::home() / ".var/app/org.gnome.Notes/data");
     std::ofstream(Env::home() / ".var/app/org.gnome.Notes/data/notes.db") << std::string(2'400'000, 'x');
+    // The icon the user-installed application exports from its deployment.
+    const fs::path icons = Flatpak::applicationsFolder(QStringLiteral("user")) / "org.gnome.Notes/current/active/export/share/icons/hicolor/scalable/apps";
+    fs::create_directories(icons);
+    std::ofstream(icons / "org.gnome.Notes.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 64 64'><rect x='6' y='4' width='52' height='56' rx='8' fill='#f6d32d'/>"
+           "<rect x='14' y='16' width='36' height='4' fill='#986a44'/><rect x='14' y='28' width='36' height='4' fill='#986a44'/>"
+           "<rect x='14' y='40' width='24' height='4' fill='#986a44'/></svg>";
     fs::create_directories(Env::home() / ".config/autostart");
     std::ofstream(Env::home() / ".config/autostart/org.gnome.Notes.desktop")
         << "[Desktop Entry]\nType=Application\nName=org.gnome.Notes\nExec=flatpak run org.gnome.Notes\nX-Flatpak=org.gnome.Notes\n";
@@ -762,30 +802,15 @@ bool flatpakShots(const QString& out)
         std::printf("shot\t%s\n", qPrintable(file));
     };
     {
-        UninstallerModel::Services s = UninstallerModel::Services::real();
-        s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
-        auto* model = new UninstallerModel(s, qApp);
         Stage stage(ModuleID::uninstaller);
-        stage.put(new UninstallerView(*model, accent(ModuleID::uninstaller)));
-        (void)QTest::qWaitFor([&] { return !model->loading() && !model->apps().empty(); }, 10000);
-        for (const auto& a : model->apps())
-            if (a.bundleID == QStringLiteral("org.gnome.Notes")) {
-                auto pick = model->select(a);
-                Q_UNUSED(pick);
-            }
-        (void)QTest::qWaitFor([&] { return !model->leftovers().empty(); }, 5000);
-        QTest::qWait(100);
+        showUninstaller(stage, [](const InstalledApp& a) { return a.bundleID == QStringLiteral("org.gnome.Notes"); }, 1);
         save(stage.backdrop.grab(), "uninstaller");
     }
     {
         UpdaterModel::Services s;
         s.softwareCentre = [] { return true; };
-        auto* model = new UpdaterModel(s, qApp);
         Stage stage(ModuleID::updater);
-        auto* view = new UpdaterView(*model, [](const AppUpdate&) {});
-        auto run = model->check();
-        (void)QTest::qWaitFor([&] { return !model->checking(); }, 10000);
-        stage.put(view);
+        showUpdates(stage, s);
         save(stage.backdrop.grab(), "updater");
     }
 #ifdef KELVRA_UI_BENCH_STAND_INS
@@ -869,20 +894,9 @@ bool packagedShots(const QString& out)
         std::printf("shot\t%s\n", qPrintable(file));
     };
     {
-        UninstallerModel::Services s = UninstallerModel::Services::real();
-        s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
-        auto* model = new UninstallerModel(s, qApp);
         Stage stage(ModuleID::uninstaller);
-        auto* view = new UninstallerView(*model, accent(ModuleID::uninstaller));
-        stage.put(view);
-        (void)QTest::qWaitFor([&] { return !model->loading() && model->apps().size() > 3; }, 10000);
-        for (const auto& a : model->apps())
-            if (a.isPackaged() && a.name == QStringLiteral("BleachBit")) {
-                auto pick = model->select(a);
-                Q_UNUSED(pick);
-            }
-        (void)QTest::qWaitFor([&] { return model->leftovers().size() >= 3; }, 5000);
-        QTest::qWait(100);
+        UninstallerView* view = showUninstaller(
+            stage, [](const InstalledApp& a) { return a.isPackaged() && a.name == QStringLiteral("BleachBit"); }, 3);
         save(stage.backdrop.grab(), "uninstaller");
         view->uninstallButton()->click();
         QTest::qWait(150);
@@ -903,12 +917,8 @@ bool packagedShots(const QString& out)
             u.source = QStringLiteral("Nhà phát triển");
             return answerLater(u, 0, true);
         };
-        auto* model = new UpdaterModel(s, qApp);
         Stage stage(ModuleID::updater);
-        auto* view = new UpdaterView(*model, [](const AppUpdate&) {});
-        auto run = model->check();
-        (void)QTest::qWaitFor([&] { return !model->checking(); }, 10000);
-        stage.put(view);
+        showUpdates(stage, s);
         save(stage.backdrop.grab(), "updater");
     }
     ::unsetenv("XDG_DATA_DIRS");

@@ -4,6 +4,7 @@
 #include "services/Flatpak.h"
 #include "ui/design/AccessBanner.h"
 #include "ui/design/Buttons.h"
+#include "ui/design/Dialog.h"
 #include "ui/design/Logo.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/RowList.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -308,13 +308,10 @@ void UpdaterView::openForUpdate(const AppUpdate& u)
     }
     // Opening the entry would only start the old version.
     if (u.app.isPackaged()) {
-        auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Cập nhật %1").arg(u.app.name),
-                                    QStringLiteral("%1 %2 được cập nhật bằng trình quản lý gói của hệ thống.")
-                                        .arg(u.app.name, u.latest),
-                                    QMessageBox::Ok, QApplication::activeWindow());
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        Dialog::alert(QStringLiteral("Cập nhật %1").arg(u.app.name),
+                      QStringLiteral("%1 %2 được cập nhật bằng trình quản lý gói của hệ thống.").arg(u.app.name, u.latest),
+                      QApplication::activeWindow())
+            ->open();
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(u.app.url.c_str())));
