@@ -17,6 +17,7 @@
 #include "ui/screens/ScanResultLists.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
+#include "ui/design/Shadow.h"
 #include "ui/design/Buttons.h"
 #include "ui/menubar/MenuBarExtra.h"
 #include "ui/screens/AboutWindow.h"
@@ -76,6 +77,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -92,7 +95,7 @@ QElapsedTimer sinceMain;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: kelvra-ui-bench startup | switch [ROUNDS] | shots DIR | results [N] | lens PATH [ROUNDS]\n");
+    std::fprintf(stderr, "usage: kelvra-ui-bench startup | switch [ROUNDS] | shots DIR | results [N] | lens PATH [ROUNDS] | blur [ROUNDS]\n");
     return 2;
 }
 
@@ -105,6 +108,11 @@ public:
             seen_ = true;
             QTimer::singleShot(0, qApp, [] {
                 std::printf("first-frame-ms\t%.2f\n", double(sinceMain.nsecsElapsed()) / 1e6);
+                // What the main thread itself spent: the first frame's path, whatever the
+                // machine's load.
+                timespec cpu{};
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+                std::printf("first-frame-main-thread-cpu-ms\t%.2f\n", double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
                 std::fflush(stdout);
                 QApplication::quit();
             });
@@ -117,6 +125,7 @@ private:
 
 int startup()
 {
+    const Theme::FontDiscovery fonts;   // as main() does
     Theme::ensureFonts();
     AppState app;
     Windows windows(app);
@@ -716,6 +725,38 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
     return true;
 }
 
+// The uninstaller with the real services on its backdrop, the first application `pick`
+// accepts selected once `leftovers` of its leftovers are found.
+UninstallerView* showUninstaller(Stage& stage, const std::function<bool(const InstalledApp&)>& pick,
+                                 std::size_t leftovers)
+{
+    UninstallerModel::Services s = UninstallerModel::Services::real();
+    s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
+    auto* model = new UninstallerModel(s, qApp);
+    auto* view = new UninstallerView(*model, accent(ModuleID::uninstaller));
+    stage.put(view);
+    (void)QTest::qWaitFor([&] { return !model->loading() && !model->apps().empty(); }, 10000);
+    for (const auto& a : model->apps())
+        if (pick(a)) {
+            auto select = model->select(a);
+            Q_UNUSED(select);
+            break;
+        }
+    (void)QTest::qWaitFor([&] { return model->leftovers().size() >= leftovers; }, 5000);
+    QTest::qWait(100);
+    return view;
+}
+
+// The updater's result with these services on its backdrop, once the check has ended.
+void showUpdates(Stage& stage, const UpdaterModel::Services& services)
+{
+    auto* model = new UpdaterModel(services, qApp);
+    auto* view = new UpdaterView(*model, [](const AppUpdate&) {});
+    auto run = model->check();
+    (void)QTest::qWaitFor([&] { return !model->checking(); }, 10000);
+    stage.put(view);
+}
+
 #ifdef KELVRA_UI_BENCH_STAND_INS
 bool packagedShots(const QString& out);
 #endif
@@ -745,6 +786,13 @@ bool flatpakShots(const QString& out)
     ::setenv("KELVRA_FLATPAK", program.c_str(), 1);
     fs::create_directories(Env::home() / ".var/app/org.gnome.Notes/data");
     std::ofstream(Env::home() / ".var/app/org.gnome.Notes/data/notes.db") << std::string(2'400'000, 'x');
+    // The icon the user-installed application exports from its deployment.
+    const fs::path icons = Flatpak::applicationsFolder(QStringLiteral("user")) / "org.gnome.Notes/current/active/export/share/icons/hicolor/scalable/apps";
+    fs::create_directories(icons);
+    std::ofstream(icons / "org.gnome.Notes.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 64 64'><rect x='6' y='4' width='52' height='56' rx='8' fill='#f6d32d'/>"
+           "<rect x='14' y='16' width='36' height='4' fill='#986a44'/><rect x='14' y='28' width='36' height='4' fill='#986a44'/>"
+           "<rect x='14' y='40' width='24' height='4' fill='#986a44'/></svg>";
     fs::create_directories(Env::home() / ".config/autostart");
     std::ofstream(Env::home() / ".config/autostart/org.gnome.Notes.desktop")
         << "[Desktop Entry]\nType=Application\nName=org.gnome.Notes\nExec=flatpak run org.gnome.Notes\nX-Flatpak=org.gnome.Notes\n";
@@ -754,30 +802,15 @@ bool flatpakShots(const QString& out)
         std::printf("shot\t%s\n", qPrintable(file));
     };
     {
-        UninstallerModel::Services s = UninstallerModel::Services::real();
-        s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
-        auto* model = new UninstallerModel(s, qApp);
         Stage stage(ModuleID::uninstaller);
-        stage.put(new UninstallerView(*model, accent(ModuleID::uninstaller)));
-        (void)QTest::qWaitFor([&] { return !model->loading() && !model->apps().empty(); }, 10000);
-        for (const auto& a : model->apps())
-            if (a.bundleID == QStringLiteral("org.gnome.Notes")) {
-                auto pick = model->select(a);
-                Q_UNUSED(pick);
-            }
-        (void)QTest::qWaitFor([&] { return !model->leftovers().empty(); }, 5000);
-        QTest::qWait(100);
+        showUninstaller(stage, [](const InstalledApp& a) { return a.bundleID == QStringLiteral("org.gnome.Notes"); }, 1);
         save(stage.backdrop.grab(), "uninstaller");
     }
     {
         UpdaterModel::Services s;
         s.softwareCentre = [] { return true; };
-        auto* model = new UpdaterModel(s, qApp);
         Stage stage(ModuleID::updater);
-        auto* view = new UpdaterView(*model, [](const AppUpdate&) {});
-        auto run = model->check();
-        (void)QTest::qWaitFor([&] { return !model->checking(); }, 10000);
-        stage.put(view);
+        showUpdates(stage, s);
         save(stage.backdrop.grab(), "updater");
     }
 #ifdef KELVRA_UI_BENCH_STAND_INS
@@ -861,20 +894,9 @@ bool packagedShots(const QString& out)
         std::printf("shot\t%s\n", qPrintable(file));
     };
     {
-        UninstallerModel::Services s = UninstallerModel::Services::real();
-        s.control.running = [] { return std::vector<Platform::RunningApplication>{}; };
-        auto* model = new UninstallerModel(s, qApp);
         Stage stage(ModuleID::uninstaller);
-        auto* view = new UninstallerView(*model, accent(ModuleID::uninstaller));
-        stage.put(view);
-        (void)QTest::qWaitFor([&] { return !model->loading() && model->apps().size() > 3; }, 10000);
-        for (const auto& a : model->apps())
-            if (a.isPackaged() && a.name == QStringLiteral("BleachBit")) {
-                auto pick = model->select(a);
-                Q_UNUSED(pick);
-            }
-        (void)QTest::qWaitFor([&] { return model->leftovers().size() >= 3; }, 5000);
-        QTest::qWait(100);
+        UninstallerView* view = showUninstaller(
+            stage, [](const InstalledApp& a) { return a.isPackaged() && a.name == QStringLiteral("BleachBit"); }, 3);
         save(stage.backdrop.grab(), "uninstaller");
         view->uninstallButton()->click();
         QTest::qWait(150);
@@ -895,12 +917,8 @@ bool packagedShots(const QString& out)
             u.source = QStringLiteral("Nhà phát triển");
             return answerLater(u, 0, true);
         };
-        auto* model = new UpdaterModel(s, qApp);
         Stage stage(ModuleID::updater);
-        auto* view = new UpdaterView(*model, [](const AppUpdate&) {});
-        auto run = model->check();
-        (void)QTest::qWaitFor([&] { return !model->checking(); }, 10000);
-        stage.put(view);
+        showUpdates(stage, s);
         save(stage.backdrop.grab(), "updater");
     }
     ::unsetenv("XDG_DATA_DIRS");
@@ -1017,9 +1035,7 @@ int shots(const char* dir)
             smart->orb()->click();
             QTest::qWait(100);
             if (auto* dialog = smart->findChild<ScanConfirmation*>()) {
-                const QString confirm = out + QStringLiteral("/smart-confirmation.png");
-                dialog->grab().save(confirm);
-                std::printf("shot\t%s\n", qPrintable(confirm));
+                saveShot(dialog, out, QStringLiteral("smart-confirmation"));
                 dialog->reject();
             }
         }
@@ -1195,6 +1211,34 @@ int resultsList(int count)
 
 } // namespace
 
+// Shadow::blur on the image sizes the first frame blurs (a panel's and a button's shadow),
+// median of `rounds`, in microseconds of this thread's processor time.
+int blurBench(int rounds)
+{
+    for (const QSize size : {QSize(420, 300), QSize(120, 120)}) {
+        QImage source(size, QImage::Format_ARGB32_Premultiplied);
+        source.fill(Qt::transparent);
+        {
+            QPainter p(&source);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(20, 10, 40, 200));
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(12, 12, -12, -12), 16, 16);
+        }
+        std::vector<double> times;
+        for (int r = 0; r < rounds; ++r) {
+            QImage img = source.copy();
+            timespec a{}, b{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+            Shadow::blur(img, 12);
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+            times.push_back(double(b.tv_sec - a.tv_sec) * 1e6 + double(b.tv_nsec - a.tv_nsec) / 1e3);
+        }
+        std::printf("blur-us\t%dx%d\t%.1f\n", size.width(), size.height(), median(times));
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     sinceMain.start();
@@ -1212,5 +1256,7 @@ int main(int argc, char** argv)
         return resultsList(argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000);
     if (!std::strcmp(argv[1], "lens") && argc > 2)
         return lensBench(argv[2], argc > 3 ? std::max(0, std::atoi(argv[3])) : 20);
+    if (!std::strcmp(argv[1], "blur"))
+        return blurBench(argc > 2 ? std::max(1, std::atoi(argv[2])) : 200);
     return usage();
 }

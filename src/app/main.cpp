@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     if (!instance.claim())
         return 0;
 
+    const kelvra::Theme::FontDiscovery fonts;
     kelvra::installQtTranslations();
     kelvra::Theme::ensureFonts();
     kelvra::Theme::ensureDarkMenus();

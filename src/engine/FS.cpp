@@ -327,6 +327,7 @@ Entry entryOf(const std::filesystem::path& path, const struct ::stat& st, bool i
     const qint64 m = st.st_mtim.tv_sec;
     const qint64 a = std::max<qint64>(st.st_atim.tv_sec, m);
     e.modified = QDateTime::fromSecsSinceEpoch(m, Qt::UTC);
+    e.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     e.accessed = QDateTime::fromSecsSinceEpoch(a, Qt::UTC);
     e.inode = st.st_ino;
     e.device = st.st_dev;
@@ -337,14 +338,24 @@ namespace {
 
 thread_local bool onWorker = false;
 
-// Worth sharing out: a folder with several subfolders of its own.
+// Worth sharing out: a tree that branches. Levels with a single subfolder are stepped
+// through (a few dozen at most) before deciding, so a large tree under one folder is walked
+// in parallel too.
 bool branches(const std::string& root)
 {
-    const int fd = ::open(root.c_str(), directoryFlags);
-    if (fd < 0)
-        return false;
-    const bool many = Platform::hasSubfolders(fd, 4);
-    ::close(fd);
+    int fd = ::open(root.c_str(), directoryFlags);
+    bool many = false;
+    for (int level = 0; fd >= 0 && level < 32; ++level) {
+        const Platform::Subfolders below = Platform::countSubfolders(fd, 2);
+        many = below.count >= 2;
+        const int next = below.count == 1 ? ::openat(fd, below.first.c_str(), directoryFlags) : -1;
+        ::close(fd);
+        fd = next;
+        if (many)
+            break;
+    }
+    if (fd >= 0)
+        ::close(fd);
     return many;
 }
 

@@ -45,6 +45,7 @@ struct Entry {
     std::int64_t size = 0;        // own allocated size: st_blocks * 512
     std::int64_t length = 0;      // st_size: identical files have equal lengths, not blocks
     QDateTime modified;           // whole seconds
+    std::int64_t modifiedNs = 0;  // the modification time to the nanosecond: tells a rewrite
     QDateTime accessed;           // later of access and modification time
     std::uint64_t inode = 0;
     std::uint64_t device = 0;     // st_dev: hard links are one file only on the same device

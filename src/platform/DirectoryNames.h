@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kelvra::Platform {
@@ -44,6 +45,14 @@ bool readDirectoryNames(int fd, Add&& add)
 // True when the first read of the open directory fd names at least `atLeast` folders (by the
 // entry type the file system reports; entries of unknown type do not count).
 bool hasSubfolders(int fd, int atLeast);
+
+// The folders the first read of the open directory fd names (by entry type, as above),
+// counted no further than atMost, and the first one's name.
+struct Subfolders {
+    int count = 0;
+    std::string first;
+};
+Subfolders countSubfolders(int fd, int atMost);
 
 // The entries of folder (folder / name), hidden ones included, in listing order; the folder
 // itself may be reached through a symbolic link. Nothing, with errno in *error, when it cannot

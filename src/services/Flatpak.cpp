@@ -3,6 +3,7 @@
 #include "engine/Env.h"
 #include "platform/FlatpakIdentifier.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -160,6 +161,8 @@ std::vector<InstalledApp> installed(const Shell::Limits& limits)
         app.build = QStringLiteral("0");
         app.size = l.size;
         app.flatpakInstallation = l.installation;
+        if (const auto icon = exportedIcon(app))
+            app.icon = QFile::decodeName(icon->c_str());
         apps.push_back(std::move(app));
     }
     return apps;
@@ -193,6 +196,25 @@ bool launch(const InstalledApp& app)
     if (!flatpak || !isValidIdentifier(app.bundleID))
         return false;
     return QProcess::startDetached(*flatpak, {QStringLiteral("run"), app.bundleID});
+}
+
+std::optional<std::filesystem::path> exportedIcon(const InstalledApp& app)
+{
+    if (!isValidIdentifier(app.bundleID) || app.url.empty())
+        return std::nullopt;
+    const std::filesystem::path hicolor = app.url / "current" / "active" / "export" / "share" / "icons" / "hicolor";
+    const std::string id = app.bundleID.toStdString();
+    const std::pair<const char*, const char*> candidates[] = {
+        {"scalable", ".svg"}, {"512x512", ".png"}, {"256x256", ".png"}, {"128x128", ".png"},
+        {"96x96", ".png"},    {"64x64", ".png"},   {"48x48", ".png"},   {"32x32", ".png"},
+    };
+    for (const auto& [size, extension] : candidates) {
+        const auto file = hicolor / size / "apps" / (id + extension);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec))
+            return file;
+    }
+    return std::nullopt;
 }
 
 std::filesystem::path dataFolder(const QString& id)

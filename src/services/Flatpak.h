@@ -65,8 +65,9 @@ inline const Shell::Limits listLimits{std::chrono::seconds(60), 4 * 1024 * 1024,
 inline const Shell::Limits remoteLimits{std::chrono::minutes(2), 4 * 1024 * 1024, {}};
 inline const Shell::Limits uninstallLimits{std::chrono::minutes(10), 4 * 1024 * 1024, {}};
 
-// The installed applications as the uninstaller sees them; empty without Flatpak or when
-// the command fails or is stopped. Blocking; any thread.
+// The installed applications as the uninstaller sees them, each with its exported icon
+// (exportedIcon) as icon; empty without Flatpak or when the command fails or is stopped.
+// Blocking; any thread.
 std::vector<InstalledApp> installed(const Shell::Limits& limits = listLimits);
 
 // Newer versions known to the remotes; empty when the command fails or is stopped.
@@ -80,6 +81,10 @@ Shell::Result uninstall(const InstalledApp& app, const Shell::Limits& limits = u
 // Starts the Flatpak application (flatpak run <id>) without waiting for it; false when it
 // could not be started.
 bool launch(const InstalledApp& app);
+
+// The icon the application exports for the desktop (its deployed export/share/icons/hicolor:
+// the scalable one, else the largest PNG), nullopt when it exports none. Only regular files.
+std::optional<std::filesystem::path> exportedIcon(const InstalledApp& app);
 
 // The user's data folder of the application with this identifier: ~/.var/app/<id>.
 std::filesystem::path dataFolder(const QString& id);

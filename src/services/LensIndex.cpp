@@ -4,7 +4,9 @@
 #include "engine/ParallelWalk.h"
 #include "platform/DirectoryNames.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -152,48 +154,57 @@ void LensIndex::scan(const std::filesystem::path& root, ScanContext& context)
 
 std::vector<LensNode> LensIndex::children(const std::filesystem::path& folder) const
 {
-    const auto entries = Platform::folderEntries(folder);
-    if (!entries)
+    // The folder itself may be reached through a symbolic link; its entries are looked at
+    // from its descriptor, one name each, not by their whole paths.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return {};
+    std::vector<std::string> names;
+    Platform::readDirectoryNames(fd, [&](const char* name) { names.emplace_back(name); });
     struct stat folderStat {};
-    const bool haveFolderStat = ::stat(folder.c_str(), &folderStat) == 0;
+    const bool haveFolderStat = ::fstat(fd, &folderStat) == 0;
     std::string key = folder.native();
     while (key.size() > 1 && key.back() == '/')
         key.pop_back();
-    std::uint32_t at;
+
+    std::vector<LensNode> nodes;
+    nodes.reserve(names.size());
+    std::vector<std::size_t> unmeasured;   // folders neither remembered nor on another file system
     {
         std::lock_guard g(lock_);
-        at = find(key);
-    }
-    std::vector<LensNode> nodes;
-    nodes.reserve(entries->size());
-    for (const auto& e : *entries) {
-        if (isExcluded(e.native()))
-            continue;
-        struct stat st {};
-        const bool ok = ::lstat(e.c_str(), &st) == 0;
-        LensNode node{e, 0, false};
-        if (ok && S_ISDIR(st.st_mode)) {
-            node.isFolder = e.extension() != ".app";
-            std::optional<std::int64_t> remembered;
-            if (at != none) {
-                std::lock_guard g(lock_);
-                if (const std::uint32_t c = child(at, e.filename().native()); c != none && folders_[c].size >= 0)
-                    remembered = folders_[c].size;
+        const std::uint32_t at = find(key);
+        for (const std::string& name : names) {
+            LensNode node{folder / name, 0, false};
+            if (mayBeExcluded(name) && isExcluded(node.url.native()))
+                continue;
+            struct stat st {};
+            if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                nodes.push_back(std::move(node));
+                continue;
             }
-            if (remembered) {
-                node.size = *remembered;
-            } else if (haveFolderStat && st.st_dev != folderStat.st_dev) {
-                node.size = std::int64_t(st.st_blocks) * 512;   // another file system
+            if (!S_ISDIR(st.st_mode)) {
+                node.size = std::int64_t(st.st_blocks) * 512;
             } else {
-                ScanContext own;
-                node.size = FS::walk(e, own);
+                node.isFolder = !name.ends_with(".app") || name == ".app";
+                const std::uint32_t c = at == none ? none : child(at, name);
+                if (c != none && folders_[c].size >= 0)
+                    node.size = folders_[c].size;
+                else if (haveFolderStat && st.st_dev != folderStat.st_dev)
+                    node.size = std::int64_t(st.st_blocks) * 512;   // another file system
+                else
+                    unmeasured.push_back(nodes.size());
             }
-        } else if (ok) {
-            node.size = std::int64_t(st.st_blocks) * 512;
+            nodes.push_back(std::move(node));
         }
-        nodes.push_back(std::move(node));
     }
+    ::close(fd);
+    // Measured together, one walk per folder on each processor.
+    const auto sizes = FS::parallelMap(unmeasured, [&](std::size_t i) {
+        ScanContext own;
+        return FS::walk(nodes[i].url, own);
+    });
+    for (std::size_t k = 0; k < unmeasured.size(); ++k)
+        nodes[unmeasured[k]].size = sizes[k];
     std::stable_sort(nodes.begin(), nodes.end(),
                      [](const LensNode& a, const LensNode& b) { return a.size > b.size; });
     return nodes;

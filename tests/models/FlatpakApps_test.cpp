@@ -20,8 +20,8 @@ struct FlatpakApps : ::testing::Test {
 
     void SetUp() override
     {
-        flatpak.setList(QString::fromUtf8("org.gnome.Notes\tNotes\t3.38.1\tuser\t12.5\u00a0MB\n"
-                                          "org.videolan.VLC\tVLC\t3.0.20\tsystem\t80\u00a0MB\n"));
+        flatpak.setList(FakeFlatpak::listRow("org.gnome.Notes", "Notes", "3.38.1", "user", 12'500'000)
+                        + FakeFlatpak::listRow("org.videolan.VLC", "VLC", "3.0.20", "system", 80'000'000));
         home.file(".var/app/org.gnome.Notes/data/notes.db", 5000);
         home.file("Library/Caches/org.gnome.Notes/cache", 3000);
         home.file(".var/app/org.videolan.VLC/config/vlcrc", 100);

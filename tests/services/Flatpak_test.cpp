@@ -21,10 +21,10 @@ QStringList names(const std::vector<InstalledApp>& apps)
     return out;
 }
 
-// As flatpak prints it: a no-break space between number and unit.
-const QString kList = QString::fromUtf8(
-    "org.gnome.Notes\tGhi chú\t3.38.1\tuser\t12.5\u00a0MB\n"
-    "org.videolan.VLC\tVLC\t3.0.20\tsystem\t1,2\u00a0GB\n"
+// As flatpak prints it (a no-break space between number and unit; the decimal comma of
+// vi_VN in the second), then rows no real flatpak prints.
+const QString kList = FakeFlatpak::listRow("org.gnome.Notes", QString::fromUtf8("Ghi chú"), "3.38.1", "user", 12'500'000)
+    + QString::fromUtf8("org.videolan.VLC\tVLC\t3.0.20\tsystem\t1,2\u00a0GB\n"
     "org.evil\tTwo parts\t1\tuser\t1 MB\n"                       // not an identifier
     "org.example.Bad;rm -rf\tBad\t1\tuser\t1 MB\n"               // not an identifier
     "org.example.Custom\tCustom\t1\tmy-installation\t1 MB\n"     // another installation
@@ -102,8 +102,15 @@ TEST(Flatpak, InventoryBesideBundles)
 
     FakeFlatpak flatpak;
     flatpak.setList(kList);
+    // The icon the application exports, in its deployment (current/active is a link there).
+    const auto notesApp = home / ".local/share/flatpak/app/org.gnome.Notes";
+    home.file(".local/share/flatpak/app/org.gnome.Notes/x86_64/stable/0123abcd/export/share/icons/hicolor/scalable/apps/org.gnome.Notes.svg",
+              std::string("<svg xmlns='http://www.w3.org/2000/svg'/>"));
+    std::filesystem::create_symlink("x86_64/stable", notesApp / "current");
+    std::filesystem::create_symlink("0123abcd", notesApp / "x86_64/stable/active");
     const auto apps = Apps::installed();
     EXPECT_EQ(names(apps), QStringList({QString::fromUtf8("Ghi chú"), "Mango", "VLC"}));
+    EXPECT_EQ(apps[0].icon.toStdString(), (notesApp / "current/active/export/share/icons/hicolor/scalable/apps/org.gnome.Notes.svg").native());
     EXPECT_EQ(apps[0].url, home / ".local/share/flatpak/app/org.gnome.Notes");
     EXPECT_EQ(apps[0].bundleID, "org.gnome.Notes");
     EXPECT_EQ(apps[0].size, 12'500'000);
@@ -214,6 +221,30 @@ TEST(Flatpak, HungProgramEndsWithinTheBounds)
         EXPECT_NE(removed.stoppedBy, Shell::Stop::none);
         EXPECT_TRUE(removed.output.contains(QString::fromUtf8("nên đã bị dừng"))) << removed.output.toStdString();
     }
+}
+
+TEST(Flatpak, ExportedIcon)
+{
+    FakeHome home;
+    InstalledApp notes;
+    notes.bundleID = "org.gnome.Notes";
+    notes.flatpakInstallation = "user";
+    notes.url = home / ".local/share/flatpak/app/org.gnome.Notes";
+    EXPECT_FALSE(Flatpak::exportedIcon(notes));
+
+    // Laid out as flatpak deploys it: current -> arch/branch, active -> the deployed commit.
+    home.file(".local/share/flatpak/app/org.gnome.Notes/x86_64/stable/0123abcd/export/share/icons/hicolor/48x48/apps/org.gnome.Notes.png", 10);
+    std::filesystem::create_symlink("x86_64/stable", notes.url / "current");
+    std::filesystem::create_symlink("0123abcd", notes.url / "x86_64/stable/active");
+    EXPECT_EQ(Flatpak::exportedIcon(notes), notes.url / "current/active/export/share/icons/hicolor/48x48/apps/org.gnome.Notes.png");
+    home.file(".local/share/flatpak/app/org.gnome.Notes/x86_64/stable/0123abcd/export/share/icons/hicolor/256x256/apps/org.gnome.Notes.png", 10);
+    EXPECT_EQ(Flatpak::exportedIcon(notes), notes.url / "current/active/export/share/icons/hicolor/256x256/apps/org.gnome.Notes.png");
+    home.dir(".local/share/flatpak/app/org.gnome.Notes/x86_64/stable/0123abcd/export/share/icons/hicolor/scalable/apps/org.gnome.Notes.svg");
+    EXPECT_EQ(Flatpak::exportedIcon(notes), notes.url / "current/active/export/share/icons/hicolor/256x256/apps/org.gnome.Notes.png");
+
+    InstalledApp hostile = notes;
+    hostile.bundleID = "../../x";
+    EXPECT_FALSE(Flatpak::exportedIcon(hostile));
 }
 
 TEST(Flatpak, RunningApplicationIdentifier)

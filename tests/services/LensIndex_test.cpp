@@ -1,6 +1,7 @@
 #include "services/LensIndex.h"
 
 #include "support/FakeHome.h"
+#include "support/FolderChain.h"
 #include "support/Outcomes.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ using namespace kelvra;
 using kelvra::test::allocated;
 using kelvra::test::allocatedTree;
 using kelvra::test::FakeHome;
+using kelvra::test::FolderChain;
 
 namespace {
 
@@ -135,4 +137,41 @@ TEST(LensIndex, MountPointsAtTheRootAreNotWalked)
     if (result == 77)
         GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(result, 0) << "failed checks (bits)";
+}
+
+// A chain far past PATH_MAX: the index remembers every level's total as the walk measures
+// it, the listing measures an unremembered chain whole, and forgetting a level lowers every
+// level above it.
+TEST(LensIndex, DeepChainSizesAndRemoval)
+{
+    FakeHome h;
+    const auto root = h.dir("root");
+    const int levels = 5'000;
+    FolderChain chain(root, levels, 2'000'000);
+    h.file("root/other/x", 10'000);
+
+    LensIndex unscanned;
+    const auto listed = unscanned.children(root);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].url, chain.top());
+    EXPECT_EQ(listed[0].size, chain.allocated());
+
+    LensIndex index;
+    ScanContext ctx;
+    index.scan(root, ctx);
+    EXPECT_EQ(index.size(chain.top().native()), chain.allocated());
+    std::string middle = chain.top().native();
+    for (int i = 1; i < levels / 2; ++i)
+        middle += "/d";
+    std::string below = middle + "/d";
+    // Every folder of the chain holds one name: each is one block, as the top is.
+    const std::int64_t middleSize = chain.allocated() - std::int64_t(levels / 2 - 1) * allocated(chain.top());
+    EXPECT_EQ(index.size(middle), middleSize);
+    ASSERT_TRUE(index.size(below));
+
+    index.forget(middle, 1'000'000);
+    EXPECT_FALSE(index.size(middle));
+    EXPECT_FALSE(index.size(below));
+    EXPECT_EQ(index.size(chain.top().native()), chain.allocated() - 1'000'000);
+    EXPECT_EQ(index.children(root).front().size, chain.allocated() - 1'000'000);
 }

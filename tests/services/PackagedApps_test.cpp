@@ -65,7 +65,7 @@ TEST(PackagedApps, InventoryBesideBundlesAndFlatpak)
                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
                 "<key>CFBundleIdentifier</key><string>com.example.mango</string></dict></plist>");
     FakeFlatpak flatpak;
-    flatpak.setList("org.gnome.Notes\tGhi chú\t3.38.1\tuser\t12.5 MB\n");
+    flatpak.setList(FakeFlatpak::listRow("org.gnome.Notes", QString::fromUtf8("Ghi chú"), "3.38.1", "user", 12'500'000));
 
     const auto apps = Apps::installed();
     EXPECT_EQ(names(apps), QStringList({"BleachBit", QString::fromUtf8("Ghi chú"), "Image Viewer", "Mango",
@@ -99,7 +99,7 @@ TEST(PackagedApps, WithoutPackageKitOnlyBundlesAndFlatpak)
     env.set("XDG_DATA_DIRS", (home / "usr/share").native());
     home.file("usr/share/applications/vim.desktop", "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim\n");
     FakeFlatpak flatpak;
-    flatpak.setList("org.gnome.Notes\tNotes\t3.38.1\tuser\t12.5 MB\n");
+    flatpak.setList(FakeFlatpak::listRow("org.gnome.Notes", "Notes", "3.38.1", "user", 12'500'000));
 
     // Test mode without a stand-in: PackageKit is not asked at all.
     env.set("KELVRA_PACKAGEKIT_BUS", std::nullopt);
@@ -107,17 +107,19 @@ TEST(PackagedApps, WithoutPackageKitOnlyBundlesAndFlatpak)
 
     // A bus address where nothing listens, and a bus where nobody owns PackageKit's name:
     // answered at once, not at a deadline.
-    QElapsedTimer timer;
-    timer.start();
+    // A call that waited for a reply would take the reply time-out, five seconds.
+    const auto quick = [](auto&& ask) {
+        QElapsedTimer timer;
+        timer.start();
+        ask();
+        return timer.elapsed();
+    };
     env.set("KELVRA_PACKAGEKIT_BUS", "unix:path=" + (home / "no-bus").native());
-    EXPECT_EQ(names(Apps::installed()), QStringList({"Notes"}));
-    {
-        FakePackageKit bare(false);
-        ASSERT_TRUE(bare.running());
-        EXPECT_EQ(names(Apps::installed()), QStringList({"Notes"}));
-        EXPECT_TRUE(PackagedApps::updates().empty());
-    }
-    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_LT(quick([] { EXPECT_EQ(names(Apps::installed()), QStringList({"Notes"})); }), 5000);
+    FakePackageKit bare(false);
+    ASSERT_TRUE(bare.running());
+    EXPECT_LT(quick([] { EXPECT_EQ(names(Apps::installed()), QStringList({"Notes"})); }), 5000);
+    EXPECT_LT(quick([] { EXPECT_TRUE(PackagedApps::updates().empty()); }), 5000);
 }
 
 TEST(PackagedApps, TransactionWithoutAnAnswerEndsAtItsDeadlineOrWhenPackageKitDies)

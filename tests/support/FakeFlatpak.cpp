@@ -61,6 +61,25 @@ void FakeFlatpak::setMisbehaving(const QString& command, Misbehaviour how)
     write(command + QStringLiteral(".mode"), how == Misbehaviour::silent ? QStringLiteral("silent") : QStringLiteral("endless"));
 }
 
+QString FakeFlatpak::listRow(const QString& id, const QString& name, const QString& version,
+                             const QString& installation, std::int64_t bytes)
+{
+    QString size;
+    if (bytes < 1000) {
+        size = QStringLiteral("%1 %2").arg(bytes).arg(bytes == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
+    } else {
+        const char* const units[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
+        double value = double(bytes) / 1000;
+        int unit = 0;
+        while (value >= 1000 && unit < 5) {
+            value /= 1000;
+            ++unit;
+        }
+        size = QString::number(value, 'f', 1) + QChar(0x00A0) + QLatin1String(units[unit]);
+    }
+    return QStringList{id, name, version, installation, size}.join(u'\t') + u'\n';
+}
+
 QStringList FakeFlatpak::calls() const
 {
     QFile f(dir_.filePath(QStringLiteral("calls")));

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdint>
+
 namespace kelvra::test {
 
 class FakeFlatpak {
@@ -16,8 +18,14 @@ public:
     FakeFlatpak(const FakeFlatpak&) = delete;
     FakeFlatpak& operator=(const FakeFlatpak&) = delete;
 
-    // What `list --app` prints (tab-separated rows) and its exit status.
+    // What `list --app` prints (tab-separated rows) and its exit status. Rows of real
+    // applications come from listRow, so they read as flatpak writes them.
     void setList(const QString& rows, int status = 0);
+    // One row of `list --app --columns=application,name,version,installation,size` as
+    // flatpak 1.14 prints it in a UTF-8 locale: the size as GLib formats it ("12.5 MB" with a
+    // no-break space, "980 bytes"), the decimal point of C.UTF-8.
+    static QString listRow(const QString& id, const QString& name, const QString& version,
+                           const QString& installation, std::int64_t bytes);
     // What `remote-ls --updates --app` prints and its exit status.
     void setUpdates(const QString& rows, int status = 0);
     // The exit status of `uninstall` and what it prints.

@@ -112,6 +112,15 @@ protected:
         ASSERT_GE(row, 0) << name;
         QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {}, view->list()->rowRect(row).center());
     }
+    void clickCircle(const std::string& name)
+    {
+        const BubbleChart::Placed* circle = nullptr;
+        for (const auto& c : view->chart()->placed())
+            if (c.node.url.filename() == name)
+                circle = &c;
+        ASSERT_TRUE(circle) << name;
+        QTest::mouseClick(view->chart(), Qt::LeftButton, {}, circle->centre.toPoint());
+    }
     bool listed(const std::filesystem::path& folder)
     {
         return waitUntil([&] { return !model->loading() && !model->trail().empty() && model->trail().back() == folder; });
@@ -198,12 +207,7 @@ TEST_F(LensScreen, MeasuresBrowsesAndCrumbsBack)
     EXPECT_EQ(names(view->list()->rows()), names(model->nodes()));
 
     // A folder's circle opens it too.
-    const BubbleChart::Placed* deep = nullptr;
-    for (const auto& c : view->chart()->placed())
-        if (c.node.url.filename() == "Deep")
-            deep = &c;
-    ASSERT_TRUE(deep);
-    QTest::mouseClick(view->chart(), Qt::LeftButton, {}, deep->centre.toPoint());
+    ASSERT_NO_FATAL_FAILURE(clickCircle("Deep"));
     ASSERT_TRUE(listed(*home / "Big/Deep"));
     EXPECT_EQ(texts(view->crumbs()), (QStringList{QStringLiteral("Thư mục nhà"), "Big", "Deep"}));
     EXPECT_EQ(view->crumbs().back()->font().weight(), QFont::DemiBold);
@@ -311,6 +315,24 @@ TEST_F(LensScreen, MenuRevealsThroughThePlatformAndTrashAsksFirst)
     ASSERT_GE(rowOf("Big"), 0);
     EXPECT_EQ(model->nodes()[size_t(rowOf("Big"))].size, bigAfter);
     EXPECT_EQ(view->alert(), nullptr);
+}
+
+// What users run: measuring, then opening folders by row and by circle, animations on.
+TEST_F(LensScreen, OpensFoldersWithAnimations)
+{
+    Motion::setEnabled(true);
+    make();
+    measure();
+    clickRow("Big");
+    ASSERT_TRUE(listed(*home / "Big"));
+    QTest::qWait(300);   // the chart's circles settle
+    ASSERT_NO_FATAL_FAILURE(clickCircle("Deep"));
+    ASSERT_TRUE(listed(*home / "Big/Deep"));
+    QTest::qWait(300);
+    view->crumbs().front()->click();
+    ASSERT_TRUE(listed(home->root()));
+    QTest::qWait(300);
+    EXPECT_EQ(names(view->list()->rows()), names(model->nodes()));
 }
 
 // Names are shown as written in the question, never read as markup.

@@ -4,6 +4,7 @@
 #include "models/ModelTestSupport.h"
 #include "models/OptimizationModel.h"
 #include "models/ScanModel.h"
+#include "ui/design/RowList.h"
 #include "ui/screens/MaintenanceView.h"
 #include "ui/screens/OptimizationView.h"
 #include "ui/screens/ScanModuleView.h"
@@ -134,4 +135,37 @@ TEST_F(ListStates, AnAutostartSwitchIsCheckedWhileTheEntryIsOn)
         EXPECT_EQ(bool(toggle->state().checked), on) << name;
         EXPECT_FALSE(toggle->state().checkStateMixed);
     }
+}
+
+TEST_F(ListStates, TheFocusRingShowsWhereTheKeyboardIsUnlessCleanRunsHideIt)
+{
+    MaintenanceModel model;
+    MaintenanceTask t;
+    t.id = QStringLiteral("t");
+    t.title = QStringLiteral("Tác vụ");
+    t.symbol = QStringLiteral("eye.fill");
+    t.run = [] { return Shell::Result{0, {}}; };
+    QWidget window;   // stands for the main row, which carries the clean runs' property
+    auto* view = new MaintenanceView(model, Qt::cyan, {t}, &window);
+    window.resize(700, 300);
+    view->resize(window.size());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* list = view->findChild<RowList*>();
+    ASSERT_TRUE(list);
+    auto picture = [&] {
+        QApplication::processEvents();
+        return list->viewport()->grab().toImage();
+    };
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    const QImage ringed = picture();
+    window.setProperty("hideFocusRings", true);
+    const QImage clean = picture();
+    window.setProperty("hideFocusRings", false);
+    list->clearFocus();
+    const QImage unfocused = picture();
+    EXPECT_NE(ringed, unfocused);
+    EXPECT_EQ(clean, unfocused);
 }

@@ -8,6 +8,7 @@
 #include "support/FakeHome.h"
 #include "ui/design/Theme.h"
 #include "ui/design/Toggle.h"
+#include "ui/menubar/MenuBarExtra.h"
 #include "ui/menubar/QuickRows.h"
 #include "ui/menubar/StatTile.h"
 #include "ui/screens/ScanConfirmation.h"
@@ -77,6 +78,31 @@ TEST_F(Panel, TilesForASample)
     ASSERT_EQ(v.size(), 4u);
     EXPECT_EQ(v[3], (MenuBarPanel::TileValue{"Pin", "battery.100percent.bolt", "100%, đang sạc", 1.0}));
     EXPECT_EQ(v[0].fraction, 0.0);   // a 0-byte disk divides by 1
+}
+
+// What users run: the panel opening from the tray icon, animations on, and a quick scan.
+TEST_F(Panel, OpensFromTheTrayWithAnimations)
+{
+    Motion::setEnabled(true);
+    test::FakeHome home;
+    home.file("Library/Caches/com.example.editor/blob.bin", 40'000);
+    AppState app;
+    Windows windows(app);
+    MenuBarExtra extra(app, windows, [] { return true; });
+    extra.checkTray();
+    ASSERT_TRUE(extra.available());
+    extra.togglePanel(QPoint(600, 10));
+    ASSERT_TRUE(extra.panel());
+    ASSERT_TRUE(waitFor([&] { return extra.panel()->isVisible(); }));
+    QTest::qWait(300);
+    QuickClean* row = extra.panel()->junkRow();
+    ASSERT_TRUE(row->button("Quét"));
+    row->button("Quét")->click();
+    ASSERT_TRUE(waitFor([&] { return app.model(ModuleID::junk)->phase() == Phase::results; }));
+    QTest::qWait(300);
+    EXPECT_FALSE(extra.panel()->grab().isNull());
+    extra.togglePanel(QPoint(600, 10));
+    EXPECT_FALSE(extra.panel()->isVisible());
 }
 
 TEST_F(Panel, TilesShortcutsAndTheHeaderOpenTheirModules)

@@ -89,6 +89,27 @@ TEST_F(MainWindowTest, ClickingARowSelectsTheModuleAndSwitchesTheScreen)
     EXPECT_TRUE(before.isNull());   // the old screen is gone, built anew next time
 }
 
+// What users run: switching modules cross-fades, also when a switch comes mid-fade.
+TEST_F(MainWindowTest, ModuleSwitchesCrossFade)
+{
+    Motion::setEnabled(true);
+    AppState app;
+    RootView root(app);
+    root.resize(1120, 720);
+    root.show();
+    QTest::mouseClick(root.sidebar()->row(ModuleID::junk), Qt::LeftButton);
+    QTest::qWait(60);
+    QTest::mouseClick(root.sidebar()->row(ModuleID::lens), Qt::LeftButton);   // mid-fade
+    QTest::qWait(400);
+    EXPECT_EQ(root.shownModule(), ModuleID::lens);
+    EXPECT_EQ(shownTitle(root), title(ModuleID::lens));
+    EXPECT_FALSE(root.screen()->graphicsEffect());   // the fade has ended
+    QTest::mouseClick(root.sidebar()->row(ModuleID::smart), Qt::LeftButton);
+    QTest::qWait(400);
+    EXPECT_EQ(shownTitle(root), title(ModuleID::smart));
+    EXPECT_FALSE(root.screen()->graphicsEffect());
+}
+
 TEST_F(MainWindowTest, KelvraModulePicksTheFirstScreen)
 {
     const struct { const char* value; ModuleID shown; } cases[] = {

@@ -109,6 +109,15 @@ QStringList shownNames(ItemPanel* panel)
 
 bool waitFor(const std::function<bool()>& pred) { return QTest::qWaitFor(pred, 10000); }
 
+// Presses the intro's "Quét" and waits for the results.
+void scanToResults(Shown& s, const ScanModel& model)
+{
+    auto* intro = s.content<IntroView>();
+    ASSERT_TRUE(intro);
+    clickOrb(intro->button());
+    ASSERT_TRUE(waitFor([&] { return model.phase() == ScanModel::Phase::results; }));
+}
+
 // The confirmation that "Dọn" opens; null when none opened.
 ScanConfirmation* pressClean(Shown& s)
 {
@@ -161,10 +170,7 @@ TEST_F(ScanModuleViewTest, JunkFromScanToReportOnAFakeHome)
     const auto other = home.file("Library/Caches/com.example.viewer/data.bin", 200'000);
     ScanModel model(ModuleID::junk, &Scanners::junk);
     Shown s(model);
-    auto* intro = s.content<IntroView>();
-    ASSERT_TRUE(intro);
-    clickOrb(intro->button());
-    ASSERT_TRUE(waitFor([&] { return model.phase() == ScanModel::Phase::results; }));
+    ASSERT_NO_FATAL_FAILURE(scanToResults(s, model));
     s.relayout();
     ASSERT_TRUE(s.view->categoryList());
     EXPECT_EQ(s.view->content()->objectName(), QStringLiteral("results"));
@@ -201,6 +207,30 @@ TEST_F(ScanModuleViewTest, JunkFromScanToReportOnAFakeHome)
     QCoreApplication::processEvents();
     EXPECT_EQ(model.phase(), ScanModel::Phase::idle);
     EXPECT_TRUE(s.content<IntroView>());
+}
+
+// What users run: the same flow with every animation on (orb, logo, progress, done screen).
+TEST_F(ScanModuleViewTest, AScanToDoneWithAnimations)
+{
+    Motion::setEnabled(true);
+    test::FakeHome home;
+    const auto blob = home.file("Library/Caches/com.example.editor/blob.bin", 400'000);
+    ScanModel model(ModuleID::junk, &Scanners::junk);
+    Shown s(model);
+    ASSERT_NO_FATAL_FAILURE(scanToResults(s, model));
+    QTest::qWait(300);   // the results come in with their springs
+    ScanConfirmation* dialog = pressClean(s);
+    ASSERT_TRUE(dialog);
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(waitFor([&] { return model.phase() == ScanModel::Phase::done; }));
+    QTest::qWait(300);
+    auto* done = s.content<DoneScreen>();
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(fs::exists(blob));
+    clickOrb(done->finishButton());
+    QTest::qWait(300);
+    EXPECT_TRUE(s.content<IntroView>());
+    EXPECT_FALSE(s.window.grab().isNull());
 }
 
 // Large files go to the fake home's own Trash; the review after a clean cleans again for real.

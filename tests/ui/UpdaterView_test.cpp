@@ -118,6 +118,7 @@ TEST_F(UpdaterViewTest, IntroThenProgressThenTheUpdatesFoundWithTheirButtons)
     EXPECT_EQ(intro->features()[0].title, QStringLiteral("Cần kết nối mạng"));
     // What is really asked here: no application store is.
     EXPECT_FALSE(intro->features()[0].detail.contains(QStringLiteral("App Store")));
+    EXPECT_TRUE(intro->features()[0].detail.contains(QStringLiteral("PackageKit")));
     EXPECT_TRUE(intro->features()[0].detail.contains(QStringLiteral("Flatpak")));
     intro->button()->click();
     EXPECT_EQ(view.state(), QStringLiteral("progress"));

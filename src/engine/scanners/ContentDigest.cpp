@@ -52,12 +52,49 @@ int openForDigest(const std::filesystem::path& path)
     return fd;
 }
 
-std::optional<Digest> compute(const std::filesystem::path& path, std::optional<std::int64_t> limit,
-                              ScanContext& context, const std::uint64_t* device, const std::uint64_t* inode)
+bool unchanged(const struct stat& st, const FileSeen& seen)
 {
-    const int fd = openForDigest(path);
+    return S_ISREG(st.st_mode) && std::uint64_t(st.st_dev) == seen.device && std::uint64_t(st.st_ino) == seen.inode
+        && std::int64_t(st.st_size) == seen.length
+        && std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec == seen.modifiedNs;
+}
+
+// One block buffer per thread, kept: the scan reads thousands of files on each.
+unsigned char* blockBuffer()
+{
+    thread_local std::unique_ptr<unsigned char[]> buf(new unsigned char[std::size_t(digestBlock)]);
+    return buf.get();
+}
+
+std::function<void(const std::filesystem::path&, std::int64_t)> beforeRead;   // tests only
+
+} // namespace
+
+void ContentHash::Free::operator()(evp_md_ctx_st* c) const
+{
+    EVP_MD_CTX_free(c);
+}
+
+ContentHash::ContentHash(std::filesystem::path path, const FileSeen& seen) : path_(std::move(path)), seen_(seen) {}
+ContentHash::~ContentHash() = default;
+ContentHash::ContentHash(ContentHash&&) noexcept = default;
+ContentHash& ContentHash::operator=(ContentHash&&) noexcept = default;
+
+void ContentHash::setBeforeReadForTesting(std::function<void(const std::filesystem::path&, std::int64_t)> hook)
+{
+    beforeRead = std::move(hook);
+}
+
+std::optional<Digest> ContentHash::readTo(std::int64_t upTo, ScanContext& context)
+{
+    if (spent_)
+        return std::nullopt;
+    spent_ = true;   // until this call ends well
+    if (beforeRead)
+        beforeRead(path_, upTo);
+    const int fd = openForDigest(path_);
     if (fd < 0) {
-        qCWarning(lcEngine) << "cannot open file to compare its contents:" << displayText(path)
+        qCWarning(lcEngine) << "cannot open file to compare its contents:" << displayText(path_)
                             << std::strerror(errno);
         return std::nullopt;
     }
@@ -66,45 +103,68 @@ std::optional<Digest> compute(const std::filesystem::path& path, std::optional<s
         ~Closer() { ::close(fd); }
     } closer{fd};
 
+    // A file that changed since the walk (grown, cut, rewritten, swapped) is no longer the
+    // one that was grouped: it drops out. Nothing past the length seen is ever read, so a
+    // file that keeps growing cannot keep the scan reading.
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0 || !unchanged(st, seen_))
         return std::nullopt;
-    if (device && (std::uint64_t(st.st_dev) != *device || std::uint64_t(st.st_ino) != *inode))
-        return std::nullopt;   // swapped since the walk: not the file we were asked about
-
-    std::int64_t remaining = limit ? *limit : std::numeric_limits<std::int64_t>::max();
-    if (remaining > digestBlock)
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!sha || EVP_DigestInit_ex(sha.get(), sha256(), nullptr) != 1)
-        return std::nullopt;
-
-    const std::size_t bufSize = std::size_t(std::min(remaining, digestBlock));
-    std::unique_ptr<unsigned char[]> buf(new unsigned char[bufSize]);
-    while (remaining > 0) {
+    const std::int64_t target = std::min(upTo, seen_.length);
+    if (!sha_) {
+        sha_.reset(EVP_MD_CTX_new());
+        if (!sha_ || EVP_DigestInit_ex(sha_.get(), sha256(), nullptr) != 1)
+            return std::nullopt;
+    }
+    if (target - done_ > digestBlock)
+        ::posix_fadvise(fd, done_, target - done_, POSIX_FADV_SEQUENTIAL);
+    unsigned char* buf = blockBuffer();
+    while (done_ < target) {
         if (context.isCancelled())
             return std::nullopt;
-        const std::size_t want = std::size_t(std::min<std::int64_t>(remaining, std::int64_t(bufSize)));
-        const ssize_t n = ::read(fd, buf.get(), want);
+        const std::size_t want = std::size_t(std::min(target - done_, digestBlock));
+        const ssize_t n = ::pread(fd, buf, want, done_);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            qCWarning(lcEngine) << "cannot read file to compare its contents:" << displayText(path)
+            qCWarning(lcEngine) << "cannot read file to compare its contents:" << displayText(path_)
                                 << std::strerror(errno);
             return std::nullopt;
         }
         if (n == 0)
-            break;
-        if (EVP_DigestUpdate(sha.get(), buf.get(), std::size_t(n)) != 1)
+            return std::nullopt;   // shorter than seen: changed while read
+        if (EVP_DigestUpdate(sha_.get(), buf, std::size_t(n)) != 1)
             return std::nullopt;
-        remaining -= n;
+        done_ += n;
     }
+    if (::fstat(fd, &st) != 0 || !unchanged(st, seen_))
+        return std::nullopt;
+
+    // The digest of what was read so far, from a copy: the state itself goes on later.
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> copy(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     Digest out;
     unsigned int len = 0;
-    if (EVP_DigestFinal_ex(sha.get(), out.data(), &len) != 1 || len != out.size())
+    if (!copy || EVP_MD_CTX_copy_ex(copy.get(), sha_.get()) != 1 || EVP_DigestFinal_ex(copy.get(), out.data(), &len) != 1
+        || len != out.size())
         return std::nullopt;
+    spent_ = false;
     return out;
+}
+
+namespace {
+
+std::optional<Digest> digestNow(const std::filesystem::path& path, std::optional<std::int64_t> limit,
+                                ScanContext& context, const std::uint64_t* device, const std::uint64_t* inode)
+{
+    const int fd = openForDigest(path);
+    struct stat st;
+    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok || (device && (std::uint64_t(st.st_dev) != *device || std::uint64_t(st.st_ino) != *inode)))
+        return std::nullopt;
+    const FileSeen seen{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
+                        std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+    return ContentHash(path, seen).readTo(limit ? *limit : seen.length, context);
 }
 
 } // namespace
@@ -112,13 +172,13 @@ std::optional<Digest> compute(const std::filesystem::path& path, std::optional<s
 std::optional<Digest> digest(const std::filesystem::path& path, std::optional<std::int64_t> limit,
                              ScanContext& context)
 {
-    return compute(path, limit, context, nullptr, nullptr);
+    return digestNow(path, limit, context, nullptr, nullptr);
 }
 
 std::optional<Digest> digest(const std::filesystem::path& path, std::optional<std::int64_t> limit,
                              ScanContext& context, std::uint64_t device, std::uint64_t inode)
 {
-    return compute(path, limit, context, &device, &inode);
+    return digestNow(path, limit, context, &device, &inode);
 }
 
 } // namespace kelvra::Scanners

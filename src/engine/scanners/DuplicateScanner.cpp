@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <numeric>
 #include <unordered_map>
@@ -21,7 +22,13 @@ namespace {
 constexpr std::int64_t minimumSize = 1'000'000;
 constexpr std::int64_t firstDigestLength = 65'536;
 
-using Group = std::vector<const FS::Entry*>;
+// A file in the running, with its digest so far: the whole-file pass goes on from the
+// first pass's state instead of reading and hashing the first bytes again.
+struct Candidate {
+    const FS::Entry* entry;
+    ContentHash hash;
+};
+using Group = std::vector<Candidate*>;
 
 struct DigestHash {
     std::size_t operator()(const Digest& d) const
@@ -37,23 +44,24 @@ struct DigestHash {
 // no thread is left with a big file at the end; the lists are then formed on this thread in
 // each group's own order, so the result is what hashing one group after the other gives:
 // per group, the lists of equal digests (two entries or more) in order of first appearance,
-// files whose digest failed left out.
+// files whose digest failed (or that changed since the walk) left out.
 std::vector<Group> splitAll(const std::vector<Group>& groups, std::optional<std::int64_t> limit,
                             ScanContext& context)
 {
-    std::vector<const FS::Entry*> files;
+    std::vector<Candidate*> files;
     for (const Group& g : groups)
         files.insert(files.end(), g.begin(), g.end());
     std::vector<std::size_t> order(files.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     if (!limit)
         std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return files[a]->size > files[b]->size; });
+                         [&](std::size_t a, std::size_t b) { return files[a]->entry->size > files[b]->entry->size; });
 
+    // Each candidate is read by one worker only: no lock around its hash.
     const auto digests = FS::parallelMap(order, [&](std::size_t i) {
-        const FS::Entry& e = *files[i];
-        context.setPath(pathText(e.path));
-        return digest(e.path, limit, context, e.device, e.inode);
+        Candidate& c = *files[i];
+        context.setPath(pathText(c.entry->path));
+        return c.hash.readTo(limit ? *limit : c.entry->length, context);
     });
     std::vector<const std::optional<Digest>*> byFile(files.size());
     for (std::size_t k = 0; k < order.size(); ++k)
@@ -64,14 +72,14 @@ std::vector<Group> splitAll(const std::vector<Group>& groups, std::optional<std:
     for (const Group& g : groups) {
         std::unordered_map<Digest, std::size_t, DigestHash> index;   // digest -> list in `lists`
         std::vector<Group> lists;
-        for (const FS::Entry* e : g) {
+        for (Candidate* c : g) {
             const auto& d = *byFile[next++];
             if (!d)
                 continue;
             auto [it, added] = index.try_emplace(*d, lists.size());
             if (added)
                 lists.emplace_back();
-            lists[it->second].push_back(e);
+            lists[it->second].push_back(c);
         }
         for (Group& l : lists)
             if (l.size() >= 2)
@@ -115,9 +123,10 @@ ScanOutcome duplicates(ScanContext& context)
             bySize[e.length].push_back(std::move(e));
 
     // Several names of one file count once: the same device and inode.
+    std::deque<Candidate> pool;   // a deque: the groups point into it
     std::vector<Group> candidates;
     for (const auto& [size, entries] : bySize) {
-        Group kept;
+        std::vector<const FS::Entry*> kept;
         for (const FS::Entry& e : entries) {
             const bool seen = std::any_of(kept.begin(), kept.end(), [&](const FS::Entry* k) {
                 return k->inode == e.inode && k->device == e.device;
@@ -125,8 +134,12 @@ ScanOutcome duplicates(ScanContext& context)
             if (!seen)
                 kept.push_back(&e);
         }
-        if (kept.size() > 1)
-            candidates.push_back(std::move(kept));
+        if (kept.size() < 2)
+            continue;
+        Group group;
+        for (const FS::Entry* e : kept)
+            group.push_back(&pool.emplace_back(Candidate{e, ContentHash(e->path, {e->device, e->inode, e->length, e->modifiedNs})}));
+        candidates.push_back(std::move(group));
     }
 
     const std::vector<Group> groups =
@@ -134,7 +147,10 @@ ScanOutcome duplicates(ScanContext& context)
 
     std::vector<ScanCategory> categories;
     std::vector<std::int64_t> sums;
-    for (Group g : groups) {
+    for (const Group& found : groups) {
+        std::vector<const FS::Entry*> g;
+        for (const Candidate* c : found)
+            g.push_back(c->entry);
         std::stable_sort(g.begin(), g.end(), [](const FS::Entry* a, const FS::Entry* b) {
             if (a->modified != b->modified)
                 return a->modified < b->modified;

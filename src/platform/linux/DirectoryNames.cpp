@@ -29,16 +29,23 @@ const char* directoryRecord(const char* buf, long& off, unsigned char& type)
 
 bool hasSubfolders(int fd, int atLeast)
 {
+    return countSubfolders(fd, atLeast).count >= atLeast;
+}
+
+Subfolders countSubfolders(int fd, int atMost)
+{
     alignas(8) char buf[32768];
     const long n = detail::readDirectoryChunk(fd, buf, sizeof buf);
-    int folders = 0;
-    for (long off = 0; off < n && folders < atLeast;) {
+    Subfolders out;
+    for (long off = 0; off < n && out.count < atMost;) {
         unsigned char type;
         const char* name = detail::directoryRecord(buf, off, type);
-        if (type == DT_DIR && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
-            ++folders;
+        if (type == DT_DIR && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+            if (out.count++ == 0)
+                out.first = name;
+        }
     }
-    return folders >= atLeast;
+    return out;
 }
 
 std::optional<std::vector<std::filesystem::path>> folderEntries(const std::filesystem::path& folder, int* error)

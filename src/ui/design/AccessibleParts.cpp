@@ -37,14 +37,15 @@ void forget(const QObject* owner)
             part->invalidate();
             doomed << id;
         }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [doomed] {
-            for (QAccessible::Id id : doomed)
-                if (QAccessible::accessibleInterface(id))
-                    QAccessible::deleteAccessibleInterface(id);
-        },
-        Qt::QueuedConnection);
+    auto drop = [doomed] {
+        for (QAccessible::Id id : doomed)
+            if (QAccessible::accessibleInterface(id))
+                QAccessible::deleteAccessibleInterface(id);
+    };
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), drop, Qt::QueuedConnection);
+    else
+        drop();   // no event loop any more: nothing can be using them
 }
 
 } // namespace kelvra::AccessibleParts

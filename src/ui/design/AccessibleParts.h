@@ -3,6 +3,7 @@
 // circles), which Qt cannot find by itself: each is made once per key and owner, and all of
 // an owner's are dropped together when its parts change or it goes. Main thread only.
 
+#include <QAccessible>
 #include <QAccessibleInterface>
 #include <QPair>
 
@@ -27,6 +28,23 @@ QAccessibleInterface* part(const QObject* owner, Key key, const std::function<Pa
 // Invalidates every part of `owner`; they are deleted once the event loop is back, since a
 // press from assistive technology may be what changed the parts, its interface still on the stack.
 void forget(const QObject* owner);
+
+// Lets Qt build an `Iface` (constructed from a `Widget*`) for every `Widget`, subclasses
+// included. Safe to call again.
+template <class Widget, class Iface>
+void provide()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString& key, QObject* object) -> QAccessibleInterface* {
+            if (key == QLatin1String(Widget::staticMetaObject.className()))
+                if (auto* widget = qobject_cast<Widget*>(object))
+                    return new Iface(widget);
+            return nullptr;
+        });
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 } // namespace AccessibleParts
 } // namespace kelvra

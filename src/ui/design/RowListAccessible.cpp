@@ -240,24 +240,9 @@ QAccessibleInterface* made(RowList* list, int row, int position)
     });
 }
 
-QAccessibleInterface* factory(const QString& key, QObject* object)
-{
-    if (key == QLatin1String(RowList::staticMetaObject.className()))
-        if (auto* list = qobject_cast<RowList*>(object))
-            return new ListIface(list);
-    return nullptr;
-}
-
 } // namespace
 
-void install()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(&factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
+void install() { AccessibleParts::provide<RowList, ListIface>(); }
 
 QAccessibleInterface* row(RowList* list, int row) { return made(list, row, -1); }
 

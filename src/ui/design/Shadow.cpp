@@ -2,23 +2,87 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace kelvra::Shadow {
 
 namespace {
 
-// One box pass of half-width r along rows (horizontal) or columns.
-void boxPass(QImage& img, int r, bool horizontal)
+// Divides by a box's width with a multiply and a shift: exact for every sum a box of up to
+// maxWindow pixels of 8-bit channels can reach (255 * window³ < 2^40).
+struct Divider {
+    static constexpr int maxWindow = 1600;
+    static constexpr int shift = 40;
+    explicit Divider(int window) : m((std::uint64_t(1) << shift) / std::uint64_t(window) + 1) {}
+    quint32 operator()(quint32 sum) const { return quint32((std::uint64_t(sum) * m) >> shift); }
+    std::uint64_t m;
+};
+
+// One box pass of half-width r over a line of len pixels, from `in` to `out`; outside the
+// line counts as transparent.
+void boxLine(const quint32* in, quint32* out, int len, int r, const Divider& divide)
 {
-    if (r < 1)
-        return;
+    quint32 sum[4] = {0, 0, 0, 0};
+    auto add = [&](quint32 v) {
+        sum[0] += v >> 24;
+        sum[1] += (v >> 16) & 0xff;
+        sum[2] += (v >> 8) & 0xff;
+        sum[3] += v & 0xff;
+    };
+    auto remove = [&](quint32 v) {
+        sum[0] -= v >> 24;
+        sum[1] -= (v >> 16) & 0xff;
+        sum[2] -= (v >> 8) & 0xff;
+        sum[3] -= v & 0xff;
+    };
+    for (int i = 0; i <= r && i < len; ++i)
+        add(in[i]);
+    for (int i = 0; i < len; ++i) {
+        out[i] = (divide(sum[0]) << 24) | (divide(sum[1]) << 16) | (divide(sum[2]) << 8) | divide(sum[3]);
+        if (i - r >= 0)
+            remove(in[i - r]);
+        if (i + r + 1 < len)
+            add(in[i + r + 1]);
+    }
+}
+
+// `passes` box passes along every row of a w × h image of `stride` pixels a row.
+void rowPasses(quint32* pixels, int w, int h, qsizetype stride, int r, int passes)
+{
+    const Divider divide(2 * r + 1);
+    std::vector<quint32> a(static_cast<size_t>(w)), b(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        quint32* row = pixels + y * stride;
+        std::copy(row, row + w, a.begin());
+        for (int pass = 0; pass < passes; ++pass) {
+            boxLine(a.data(), b.data(), w, r, divide);
+            a.swap(b);
+        }
+        std::copy(a.begin(), a.end(), row);
+    }
+}
+
+// Copies a w × h image (`inStride` pixels a row) into `out` as its transpose (h × w, rows of
+// `outStride`), in small tiles so both sides stay in the cache.
+void transpose(const quint32* in, qsizetype inStride, quint32* out, qsizetype outStride, int w, int h)
+{
+    constexpr int tile = 32;
+    for (int y0 = 0; y0 < h; y0 += tile)
+        for (int x0 = 0; x0 < w; x0 += tile)
+            for (int y = y0; y < std::min(h, y0 + tile); ++y)
+                for (int x = x0; x < std::min(w, x0 + tile); ++x)
+                    out[x * outStride + y] = in[y * inStride + x];
+}
+
+// The slow, exact way for boxes wider than a Divider takes; never met by the shadows drawn.
+void boxPassByDivision(QImage& img, int r, bool horizontal)
+{
     const int w = img.width(), h = img.height();
     const int lines = horizontal ? h : w;
     const int len = horizontal ? w : h;
     std::vector<quint32> line(static_cast<size_t>(len));
     const int win = 2 * r + 1;
-    // Raw access: scanLine() per pixel would check for a detach every time.
     uchar* bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
     for (int l = 0; l < lines; ++l) {
@@ -35,9 +99,8 @@ void boxPass(QImage& img, int r, bool horizontal)
             sum[2] += sign * int((v >> 8) & 0xff);
             sum[3] += sign * int(v & 0xff);
         };
-        for (int i = -r; i <= r; ++i)
-            if (i >= 0 && i < len)
-                add(line[size_t(i)], 1);
+        for (int i = 0; i <= r && i < len; ++i)
+            add(line[size_t(i)], 1);
         for (int i = 0; i < len; ++i) {
             px(i) = (quint32(sum[0] / win) << 24) | (quint32(sum[1] / win) << 16)
                     | (quint32(sum[2] / win) << 8) | quint32(sum[3] / win);
@@ -54,14 +117,29 @@ void boxPass(QImage& img, int r, bool horizontal)
 
 void blurSigma(QImage& image, qreal sigma)
 {
-    if (sigma <= 0.2)
+    if (sigma <= 0.2 || image.isNull())
         return;
     // Three box passes whose combined variance matches sigma².
     const int r = std::max(1, int(std::lround(std::sqrt(sigma * sigma + 1.0 / 3.0) - 0.5)));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxPass(image, r, true);
-        boxPass(image, r, false);
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width(), h = image.height();
+    if (2 * r + 1 > Divider::maxWindow) {
+        for (int pass = 0; pass < 3; ++pass) {
+            boxPassByDivision(image, r, true);
+            boxPassByDivision(image, r, false);
+        }
+        return;
     }
+    // Box passes commute: the rows' three, then the columns' three as rows of the transposed
+    // image, so every pass reads memory in order.
+    auto* pixels = reinterpret_cast<quint32*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / 4;
+    rowPasses(pixels, w, h, stride, r, 3);
+    std::vector<quint32> turned(static_cast<size_t>(w) * static_cast<size_t>(h));
+    transpose(pixels, stride, turned.data(), h, w, h);
+    rowPasses(turned.data(), h, w, h, r, 3);
+    transpose(turned.data(), h, pixels, stride, h, w);
 }
 
 void blur(QImage& image, qreal radius) { blurSigma(image, radius / 2.0 * image.devicePixelRatio()); }

@@ -111,8 +111,22 @@ void ensureFonts()
     if (done)
         return;
     done = true;
-    Icons::loadFont();
     QApplication::setFont(font(13));
+}
+
+FontDiscovery::FontDiscovery()
+    : done_(std::async(std::launch::async, [] {
+          // Both are safe from any thread: the font database locks itself, the icon font's
+          // file is looked up once. The database first: the first text waits for it.
+          QFontDatabase::families();
+          Icons::fontFile();
+      }))
+{
+}
+
+FontDiscovery::~FontDiscovery()
+{
+    done_.wait();
 }
 
 QString scrollBarStyle()

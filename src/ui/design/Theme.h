@@ -1,11 +1,13 @@
 #pragma once
 // Colours and fonts every screen shares. Sizes are logical pixels; the one font family is
-// Noto Sans (it covers Vietnamese). ensureFonts() loads the icon font once per process.
+// Noto Sans (it covers Vietnamese). The icon font is loaded when first drawn.
 
 #include <QColor>
 #include <QFont>
 #include <QPalette>
 #include <QString>
+
+#include <future>
 
 class QLabel;
 class QPainter;
@@ -43,8 +45,22 @@ QPalette darkPalette();
 // Makes every QMenu of the application use darkPalette(). Safe to call again.
 void ensureDarkMenus();
 
-// Registers the icon font (once) and makes Noto Sans the application font. Safe to call
-// again; the QApplication must exist.
+// Makes Noto Sans the application font. Safe to call again; the QApplication must exist.
 void ensureFonts();
+
+// Finds the installed fonts (the system's font list behind the font database, the icon
+// font's file) on a worker thread while the first window is built, so the first frame does
+// not wait for all of it. Start-up only: made after the QApplication, before the windows;
+// waits for the worker when it goes, so it must go before the QApplication.
+class FontDiscovery {
+public:
+    FontDiscovery();
+    ~FontDiscovery();
+    FontDiscovery(const FontDiscovery&) = delete;
+    FontDiscovery& operator=(const FontDiscovery&) = delete;
+
+private:
+    std::future<void> done_;
+};
 
 } // namespace kelvra::Theme

@@ -230,14 +230,6 @@ public:
     }
 };
 
-QAccessibleInterface* chartFactory(const QString& key, QObject* object)
-{
-    if (key == QLatin1String(BubbleChart::staticMetaObject.className()))
-        if (auto* chart = qobject_cast<BubbleChart*>(object))
-            return new ChartIface(chart);
-    return nullptr;
-}
-
 } // namespace
 
 QString BubbleChart::accessibleText(const LensNode& node)
@@ -252,11 +244,7 @@ QString BubbleChart::helpText(const LensNode& node)
 
 BubbleChart::BubbleChart(ModuleID module, QWidget* parent) : QWidget(parent), module_(module)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&chartFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    AccessibleParts::provide<BubbleChart, ChartIface>();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);

@@ -4,6 +4,7 @@
 #include "services/Flatpak.h"
 #include "ui/design/AccessBanner.h"
 #include "ui/design/Buttons.h"
+#include "ui/design/Dialog.h"
 #include "ui/design/Logo.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/RowList.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -165,9 +165,10 @@ UpdaterView::UpdaterView(UpdaterModel& model, Open open, QWidget* parent)
 
     intro_ = new IntroView(ModuleID::updater, QStringLiteral("Kiểm tra"),
                            {{QStringLiteral("network"), QStringLiteral("Cần kết nối mạng"),
-                             // No bundle here has a store receipt: only feeds and Flatpak are asked.
-                             QStringLiteral("Kelvra đọc nguồn cập nhật công khai mà ứng dụng khai báo và hỏi Flatpak "
-                                            "có phiên bản mới không.")}},
+                             // No bundle here has a store receipt: only feeds, Flatpak and PackageKit
+                             // are asked.
+                             QStringLiteral("Kelvra đọc nguồn cập nhật công khai mà ứng dụng khai báo, hỏi Flatpak và "
+                                            "trình quản lý gói của hệ thống (PackageKit) có phiên bản mới không.")}},
                            [this] { check(); });
     stack_->addWidget(intro_);
 
@@ -307,13 +308,10 @@ void UpdaterView::openForUpdate(const AppUpdate& u)
     }
     // Opening the entry would only start the old version.
     if (u.app.isPackaged()) {
-        auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Cập nhật %1").arg(u.app.name),
-                                    QStringLiteral("%1 %2 được cập nhật bằng trình quản lý gói của hệ thống.")
-                                        .arg(u.app.name, u.latest),
-                                    QMessageBox::Ok, QApplication::activeWindow());
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        Dialog::alert(QStringLiteral("Cập nhật %1").arg(u.app.name),
+                      QStringLiteral("%1 %2 được cập nhật bằng trình quản lý gói của hệ thống.").arg(u.app.name, u.latest),
+                      QApplication::activeWindow())
+            ->open();
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(u.app.url.c_str())));

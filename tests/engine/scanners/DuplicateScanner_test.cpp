@@ -11,7 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
+#include <mutex>
 
 using namespace kelvra;
 using kelvra::test::allocated;
@@ -216,6 +219,41 @@ TEST(Duplicates, CancelledScanFindsNothing)
     ScanContext ctx;
     ctx.cancel();
     EXPECT_TRUE(Scanners::duplicates(ctx).categories.empty());
+}
+
+// A file that changed between the walk and its reading is not the one that was grouped: a
+// pair that grew (by a hole, as a file that keeps growing does) and a pair of which one copy
+// was rewritten in place (same length, new time) drop out, an untouched pair stays. Nothing
+// past the length seen is read, so a file that keeps growing cannot hold the scan.
+TEST(Duplicates, FilesChangedSinceTheWalkDropOut)
+{
+    FakeHome h;
+    const auto grownA = h.file("Documents/grown-a.bin", 2 * MB);
+    const auto grownB = copy(h, grownA, "Downloads/grown-b.bin");
+    const auto touchedA = h.file("Documents/touched-a.bin", 3 * MB);
+    const auto touchedB = copy(h, touchedA, "Downloads/touched-b.bin");
+    const auto keptA = h.file("Documents/kept-a.bin", 4 * MB);
+    const auto keptB = copy(h, keptA, "Downloads/kept-b.bin");
+    std::once_flag once;
+    Scanners::ContentHash::setBeforeReadForTesting([&](const fs::path&, std::int64_t upTo) {
+        if (upTo <= 65'536)
+            return;   // between the two passes
+        std::call_once(once, [&] {
+            for (const auto& p : {grownA, grownB})
+                ASSERT_EQ(::truncate(p.c_str(), std::int64_t(1) << 30), 0);
+            const timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 10, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, touchedB.c_str(), later, 0), 0);
+        });
+    });
+    ScanContext ctx;
+    const ScanOutcome o = Scanners::duplicates(ctx);
+    Scanners::ContentHash::setBeforeReadForTesting({});
+    ASSERT_EQ(o.categories.size(), 1u);
+    std::vector<fs::path> paths;
+    for (const auto& item : o.categories[0].items)
+        paths.push_back(item.paths.front());
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector{keptA, keptB}));
 }
 
 TEST(Digest, KnownValuesLimitsAndRefusals)
