@@ -5,10 +5,10 @@
 #include "models/ScanModel.h"
 #include "ui/design/RowList.h"
 #include "ui/design/ToolTip.h"
-#include "ui/screens/BubbleChart.h"
-#include "ui/screens/DoneScreen.h"
-#include "ui/screens/ScanModuleView.h"
-#include "ui/screens/ScanResultLists.h"
+#include "ui/lens/BubbleChart.h"
+#include "ui/design/DoneScreen.h"
+#include "ui/scan/ScanModuleView.h"
+#include "ui/scan/ScanResultLists.h"
 
 #include "UiTest.h"
 
