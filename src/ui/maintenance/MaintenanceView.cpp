@@ -48,17 +48,22 @@ MaintenanceRows::MaintenanceRows(MaintenanceModel& model, std::vector<Maintenanc
     : ListAdapter(
           [](const MaintenanceRow& r, int role) -> QVariant {
               if (role == Qt::DisplayRole)
-                  return Platform::platformWording(r.task.title);
+                  return r.task.title;
               if (role == Qt::AccessibleTextRole)
-                  return runLabel() + u' ' + Platform::platformWording(r.task.title);
+                  return runLabel() + u' ' + r.task.title;
               return {};
           },
           parent),
       model_(model)
 {
     std::vector<MaintenanceRow> rows;
+    // Reworded here, once: the rows are painted many times a second while a spinner turns.
     for (auto& t : tasks) {
         auto unavailable = t.unavailable ? t.unavailable() : std::nullopt;
+        if (unavailable)
+            unavailable = Platform::platformWording(*unavailable);
+        t.title = Platform::platformWording(t.title);
+        t.detail = Platform::platformWording(t.detail);
         rows.push_back({std::move(t), std::move(unavailable)});
     }
     setRows(std::move(rows));
@@ -90,7 +95,7 @@ public:
     QString failure(int row) const
     {
         if (const auto& reason = rows().unavailable(row))
-            return Platform::platformWording(*reason);
+            return *reason;
         const auto state = rows().model().state(rows().task(row).id);
         if (state && state->kind == MaintenanceModel::State::Kind::failed)
             return QStringLiteral("Chưa chạy được. ") + state->message;
@@ -102,9 +107,10 @@ public:
     QString tip(int row) const
     {
         if (const auto& reason = rows().unavailable(row))
-            return Platform::platformWording(*reason);
+            return *reason;
+        static const QString adminTip = Platform::platformWording(QStringLiteral("macOS sẽ hỏi mật khẩu quản trị"));
         if (rows().task(row).admin)
-            return Platform::platformWording(QStringLiteral("macOS sẽ hỏi mật khẩu quản trị"));
+            return adminTip;
         return {};
     }
 
@@ -133,7 +139,7 @@ public:
         const MaintenanceTask& t = rows().task(row);
 
         const int titleH = QFontMetrics(titleFont()).height();
-        const int detailH = textHeight(detailFont(), textW, Platform::platformWording(t.detail));
+        const int detailH = textHeight(detailFont(), textW, t.detail);
         int textsH = titleH + 3 + detailH;
         const QString fail = failure(row);
         int failH = 0;
@@ -194,10 +200,10 @@ public:
         p->setPen(ink);
         p->setFont(titleFont());
         p->drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    QFontMetrics(titleFont()).elidedText(Platform::platformWording(t.title), Qt::ElideRight, l.title.width()));
+                    QFontMetrics(titleFont()).elidedText(t.title, Qt::ElideRight, l.title.width()));
         p->setPen(Theme::withAlpha(ink, 0.75));
         p->setFont(detailFont());
-        p->drawText(l.detail, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Platform::platformWording(t.detail));
+        p->drawText(l.detail, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t.detail);
         if (!l.failure.isNull()) {
             p->setPen(accent);
             p->setFont(failureFont());

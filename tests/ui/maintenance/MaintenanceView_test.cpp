@@ -70,6 +70,8 @@ TEST_F(MaintenanceViewTest, RunsShowSpinnersThenDoneOrTheFailureAndUnavailableTa
     EXPECT_EQ(view.runTip(2), QStringLiteral("Không khả dụng trên hệ thống này: không có."));
     EXPECT_EQ(view.failureText(2), view.runTip(2));
     EXPECT_EQ(view.rows()->data(view.rows()->index(1), Qt::AccessibleTextRole).toString(), QStringLiteral("Chạy Tác vụ ql"));
+    // The detail painted in a row is this system's wording, made when the rows are.
+    EXPECT_EQ(view.rows()->task(1).detail, QStringLiteral("Xoá hình thu nhỏ bị lỗi trong trình quản lý tệp."));
 
     clickRun(view, 0);
     clickRun(view, 1);
