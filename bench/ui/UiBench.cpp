@@ -12,32 +12,33 @@
 #include "engine/Env.h"
 #include "models/AppState.h"
 #include "models/LensModel.h"
-#include "ui/screens/ScanConfirmation.h"
-#include "ui/screens/ScanModuleView.h"
-#include "ui/screens/ScanResultLists.h"
+#include "ui/design/ScanConfirmation.h"
+#include "ui/scan/ScanModuleView.h"
+#include "ui/scan/ScanResultLists.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Buttons.h"
 #include "ui/menubar/MenuBarExtra.h"
-#include "ui/screens/AboutWindow.h"
-#include "ui/screens/MainWindow.h"
-#include "ui/screens/LensView.h"
-#include "ui/screens/OnboardingView.h"
-#include "ui/screens/RootView.h"
-#include "ui/screens/SmartView.h"
+#include "ui/shell/AboutWindow.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/lens/LensView.h"
+#include "ui/shell/OnboardingView.h"
+#include "ui/shell/RootView.h"
+#include "ui/smart/SmartView.h"
 #include "engine/Env.h"
 
 #include <fstream>
-#include "ui/screens/ShredderView.h"
-#include "ui/screens/Windows.h"
+#include "ui/design/DoneScreen.h"
+#include "ui/shredder/ShredderView.h"
+#include "ui/shell/Windows.h"
 #include "ui/design/ModuleLook.h"
-#include "ui/screens/IntroView.h"
-#include "ui/screens/MaintenanceView.h"
-#include "ui/screens/OptimizationView.h"
-#include "ui/screens/ReportAlert.h"
-#include "ui/screens/UninstallerView.h"
-#include "ui/screens/UpdaterView.h"
+#include "ui/design/IntroView.h"
+#include "ui/maintenance/MaintenanceView.h"
+#include "ui/optimization/OptimizationView.h"
+#include "ui/design/ReportAlert.h"
+#include "ui/uninstaller/UninstallerView.h"
+#include "ui/updater/UpdaterView.h"
 #include "models/MaintenanceModel.h"
 #include "models/OptimizationModel.h"
 #include "models/UninstallerModel.h"
@@ -55,8 +56,8 @@
 #include <QCoroTask>
 #include <QListView>
 #include "ui/design/RowList.h"
-#include "ui/screens/BubbleChart.h"
-#include "ui/screens/LensList.h"
+#include "ui/lens/BubbleChart.h"
+#include "ui/lens/LensList.h"
 #include <QScreen>
 #include <QScrollBar>
 #include <QDir>
@@ -307,6 +308,10 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
         return 1;
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-shredder-done"));
+    if (shredder->doneScreen())
+        keyboardOn(main, shredder->doneScreen()->failureList(), {Qt::Key_Home});
+    saveShot(main, out, QStringLiteral("focus-shredder-done"));
+    main->setFocus();
 
     // The pictures of the other modules see the home as it was.
     app.lens()->cancel();

@@ -7,11 +7,11 @@
 #include "ui/design/QtTranslation.h"
 #include "ui/design/Theme.h"
 #include "ui/menubar/MenuBarExtra.h"
-#include "ui/screens/AboutWindow.h"
-#include "ui/screens/OnboardingView.h"
-#include "ui/screens/RootView.h"
-#include "ui/screens/UserSettings.h"
-#include "ui/screens/Windows.h"
+#include "ui/shell/AboutWindow.h"
+#include "ui/shell/OnboardingView.h"
+#include "ui/shell/RootView.h"
+#include "ui/shell/UserSettings.h"
+#include "ui/shell/Windows.h"
 
 #include <QApplication>
 

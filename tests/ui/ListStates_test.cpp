@@ -5,9 +5,9 @@
 #include "models/OptimizationModel.h"
 #include "models/ScanModel.h"
 #include "ui/design/RowList.h"
-#include "ui/screens/MaintenanceView.h"
-#include "ui/screens/OptimizationView.h"
-#include "ui/screens/ScanModuleView.h"
+#include "ui/maintenance/MaintenanceView.h"
+#include "ui/optimization/OptimizationView.h"
+#include "ui/scan/ScanModuleView.h"
 
 #include "AccessibleTree.h"
 #include "UiTest.h"

@@ -7,16 +7,18 @@
 #include "models/OptimizationModel.h"
 #include "models/UninstallerModel.h"
 #include "models/UpdaterModel.h"
-#include "ui/design/RowList.h"
+#include "ui/design/Buttons.h"
 #include "ui/design/Dialog.h"
-#include "ui/screens/BubbleChart.h"
-#include "ui/screens/LensView.h"
-#include "ui/screens/MaintenanceView.h"
-#include "ui/screens/OptimizationView.h"
-#include "ui/screens/ScanModuleView.h"
-#include "ui/screens/ShredderView.h"
-#include "ui/screens/UninstallerView.h"
-#include "ui/screens/UpdaterView.h"
+#include "ui/design/DoneScreen.h"
+#include "ui/design/RowList.h"
+#include "ui/lens/BubbleChart.h"
+#include "ui/lens/LensView.h"
+#include "ui/maintenance/MaintenanceView.h"
+#include "ui/optimization/OptimizationView.h"
+#include "ui/scan/ScanModuleView.h"
+#include "ui/shredder/ShredderView.h"
+#include "ui/uninstaller/UninstallerView.h"
+#include "ui/updater/UpdaterView.h"
 
 #include "../models/ModelTestSupport.h"
 #include "AccessibleTree.h"
@@ -514,6 +516,33 @@ bool reachAndPressByKeyboard(Stage& stage)
     return false;
 }
 
+// What the keyboard reaches from the focus on, by accessible name: a Tab, then in a list
+// every row by the arrows, then the next Tab, until the chain comes round.
+QStringList keyboardStops(QWidget* screen)
+{
+    QStringList out;
+    QTest::keyClick(screen, Qt::Key_Tab);
+    QWidget* first = QApplication::focusWidget();
+    for (int stop = 0; stop < 20 && QApplication::focusWidget(); ++stop) {
+        QWidget* w = QApplication::focusWidget();
+        if (stop > 0 && w == first)
+            break;
+        if (auto* list = qobject_cast<RowList*>(w)) {
+            QTest::keyClick(list, Qt::Key_Home);
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                if (row > 0)
+                    QTest::keyClick(list, Qt::Key_Down);
+                if (QAccessibleInterface* at = keyboardFocus())
+                    out << at->text(QAccessible::Name);
+            }
+        } else {
+            out << accessibleName(w);
+        }
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    return out;
+}
+
 // Reports what QAbstractItemModelTester finds, and checks that no row changes before the
 // model says it will reset: a view may still read the old rows until then.
 class AdapterWatch : public QObject {
@@ -550,6 +579,7 @@ int& modelTestFailures()
     return failures;
 }
 
+class RowActionsPlain : public UiTest {};
 class RowActionsTest : public UiTest, public ::testing::WithParamInterface<Case> {};
 
 std::unique_ptr<Stage> shown(const Case& c)
@@ -638,3 +668,49 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LensCircleOpen", [] { return std::make_unique<LensStage>(LensStage::Action::open, true); }},
         Case{"LensCircleTrash", [] { return std::make_unique<LensStage>(LensStage::Action::trash, true); }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The done screen's failures have nothing to press: each row is still reached by the keyboard
+// and read, name and reason, under the list's heading.
+TEST_F(RowActionsPlain, TheDoneScreensFailureRowsAreReachedAndRead)
+{
+    CleanReport report;
+    report.failures = {{QUuid::createUuid(), QStringLiteral("<b>bảng tính</b>.xlsx"), QStringLiteral("Không đủ quyền")},
+                       {QUuid::createUuid(), QStringLiteral("Ảnh cũ"), QStringLiteral("Ứng dụng đang chạy, hãy thoát rồi thử lại")}};
+    DoneScreen screen(ModuleID::junk, report, false, {}, {});
+    screen.resize(900, 700);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    RowList* list = screen.failureList();
+    ASSERT_TRUE(list);
+
+    modelTestFailures() = 0;
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (context.category && QByteArray(context.category) == "qt.modeltest" && type != QtDebugMsg)
+            ++modelTestFailures();
+        previous(type, context, text);
+    });
+    {
+        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(modelTestFailures(), 0);
+
+    const QString first = QStringLiteral("<b>bảng tính</b>.xlsx: Không đủ quyền");
+    const QString second = QStringLiteral("Ảnh cũ: Ứng dụng đang chạy, hãy thoát rồi thử lại");
+    screen.finishButton()->setFocus(Qt::TabFocusReason);   // the walk starts one Tab further, in the list
+    const QStringList stops = keyboardStops(&screen);
+    EXPECT_EQ(stops, (QStringList{first, second, QStringLiteral("Xong")})) << stops.join(u'|').toStdString();
+
+    QAccessibleInterface* rows = findAccessible(&screen, QStringLiteral("2 mục chưa dọn được"), QAccessible::List);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* row = rows->child(i);
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->text(QAccessible::Name), i == 0 ? first : second);
+        EXPECT_EQ(row->childCount(), 0);   // nothing in it to press
+        EXPECT_EQ(rows->indexOfChild(row), i);
+    }
+}

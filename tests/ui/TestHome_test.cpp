@@ -3,8 +3,8 @@
 #include "engine/Env.h"
 #include "platform/Platform.h"
 #include "support/FakeHome.h"
-#include "ui/screens/OptimizationView.h"
-#include "ui/screens/UserSettings.h"
+#include "ui/optimization/OptimizationView.h"
+#include "ui/shell/UserSettings.h"
 
 #include "UiTest.h"
 

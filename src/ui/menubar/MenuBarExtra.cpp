@@ -5,7 +5,7 @@
 #include "ui/design/Buttons.h"
 #include "ui/design/Logo.h"
 #include "ui/design/Theme.h"
-#include "ui/screens/Windows.h"
+#include "ui/shell/Windows.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -11,8 +11,8 @@
 #include "ui/design/Toggle.h"
 #include "ui/menubar/QuickRows.h"
 #include "ui/menubar/StatTile.h"
-#include "ui/screens/ScanConfirmation.h"
-#include "ui/screens/Windows.h"
+#include "ui/design/ScanConfirmation.h"
+#include "ui/shell/Windows.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -10,7 +10,7 @@
 #include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 #include "ui/design/ToolTip.h"
-#include "ui/screens/DoneScreen.h"
+#include "ui/design/DoneScreen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

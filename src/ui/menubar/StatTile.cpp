@@ -2,7 +2,7 @@
 
 #include "ui/design/Icons.h"
 #include "ui/design/Theme.h"
-#include "ui/screens/Meter.h"
+#include "ui/design/Meter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
