@@ -561,11 +561,35 @@ private:
     QStringList shown_;
 };
 
-int& modelTestFailures()
-{
-    static int failures = 0;
-    return failures;
-}
+// Counts what QAbstractItemModelTester reports (its warnings) while it lives.
+class ModelTestReports {
+public:
+    ModelTestReports()
+    {
+        count() = 0;
+        previous() = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (context.category && QByteArray(context.category) == "qt.modeltest" && type != QtDebugMsg)
+                ++count();
+            previous()(type, context, text);
+        });
+    }
+    ~ModelTestReports() { qInstallMessageHandler(previous()); }
+    ModelTestReports(const ModelTestReports&) = delete;
+    ModelTestReports& operator=(const ModelTestReports&) = delete;
+
+    static int& count()
+    {
+        static int reports = 0;
+        return reports;
+    }
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+};
 
 class RowActionsPlain : public UiTest {};
 class RowActionsTest : public UiTest, public ::testing::WithParamInterface<Case> {};
@@ -620,19 +644,17 @@ TEST_P(RowActionsTest, ListRowsChangeOnlyInsideTheirModelsReset)
     std::vector<std::unique_ptr<AdapterWatch>> watches;
     for (auto* list : stage->screen()->findChildren<RowList*>())
         watches.push_back(std::make_unique<AdapterWatch>(list->model()));
-    modelTestFailures() = 0;
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (context.category && QByteArray(context.category) == "qt.modeltest" && type != QtDebugMsg)
-            ++modelTestFailures();
-        previous(type, context, text);
-    });
-    stage->change();
-    const bool changed = waitUntil([&] { return stage->changed(); });
-    QApplication::processEvents();
-    qInstallMessageHandler(previous);
+    bool changed = false;
+    int reports = 0;
+    {
+        ModelTestReports watch;
+        stage->change();
+        changed = waitUntil([&] { return stage->changed(); });
+        QApplication::processEvents();
+        reports = watch.count();
+    }
     EXPECT_TRUE(changed) << GetParam().name;
-    EXPECT_EQ(modelTestFailures(), 0);
+    EXPECT_EQ(reports, 0);
     for (const auto& w : watches)
         EXPECT_EQ(w->early, 0) << GetParam().name;
 }
@@ -672,18 +694,11 @@ TEST_F(RowActionsPlain, TheDoneScreensFailureRowsAreReachedAndRead)
     RowList* list = screen.failureList();
     ASSERT_TRUE(list);
 
-    modelTestFailures() = 0;
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (context.category && QByteArray(context.category) == "qt.modeltest" && type != QtDebugMsg)
-            ++modelTestFailures();
-        previous(type, context, text);
-    });
     {
+        ModelTestReports watch;
         QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        EXPECT_EQ(watch.count(), 0);
     }
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(modelTestFailures(), 0);
 
     const QString first = QStringLiteral("<b>bảng tính</b>.xlsx: Không đủ quyền");
     const QString second = QStringLiteral("Ảnh cũ: Ứng dụng đang chạy, hãy thoát rồi thử lại");
