@@ -36,6 +36,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -105,7 +106,12 @@ struct MaintenanceStage : Stage {
 
 struct OptimizationStage : Stage {
     std::shared_ptr<std::vector<std::int32_t>> quits = std::make_shared<std::vector<std::int32_t>>();
-    std::shared_ptr<std::vector<bool>> switched = std::make_shared<std::vector<bool>>();
+    // Switched on the pool's thread, read by the test's: guarded.
+    struct Switches {
+        std::mutex lock;
+        std::vector<bool> seen;
+    };
+    std::shared_ptr<Switches> switched = std::make_shared<Switches>();
     std::shared_ptr<int> lists = std::make_shared<int>(0);
     std::unique_ptr<OptimizationModel> model;
     std::unique_ptr<OptimizationView> view;
@@ -120,8 +126,10 @@ struct OptimizationStage : Stage {
             return out;
         };
         s.setAgent = [sw = switched](const LaunchAgent& a, bool on) {
-            if (a.label == QStringLiteral("Sao lưu"))
-                sw->push_back(on);
+            if (a.label == QStringLiteral("Sao lưu")) {
+                std::lock_guard g(sw->lock);
+                sw->seen.push_back(on);
+            }
             return true;
         };
         s.heavy = [lists = lists]() -> QCoro::Task<std::vector<HeavyApp>> {
@@ -166,7 +174,11 @@ struct OptimizationStage : Stage {
     bool changed() override { return model->apps().empty() && !model->loading(); }
     bool done() override
     {
-        return role == QAccessible::CheckBox ? *switched == std::vector<bool>{false} : *quits == std::vector<std::int32_t>{4343};
+        if (role == QAccessible::CheckBox) {
+            std::lock_guard g(switched->lock);
+            return switched->seen == std::vector<bool>{false};
+        }
+        return *quits == std::vector<std::int32_t>{4343};
     }
 };
 
