@@ -29,6 +29,7 @@
 #include "engine/Env.h"
 
 #include <fstream>
+#include "ui/design/DoneScreen.h"
 #include "ui/shredder/ShredderView.h"
 #include "ui/shell/Windows.h"
 #include "ui/design/ModuleLook.h"
@@ -307,6 +308,10 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
         return 1;
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-shredder-done"));
+    if (shredder->doneScreen())
+        keyboardOn(main, shredder->doneScreen()->failureList(), {Qt::Key_Home});
+    saveShot(main, out, QStringLiteral("focus-shredder-done"));
+    main->setFocus();
 
     // The pictures of the other modules see the home as it was.
     app.lens()->cancel();
