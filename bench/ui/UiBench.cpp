@@ -596,7 +596,7 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
                                   && model.state(tasks[5].id)->kind == MaintenanceModel::State::Kind::failed; }, 3000);
         stage.put(view);
         save(stage.backdrop.grab(), "maintenance-states");
-        keyboardOn(&stage.backdrop, view->list(), {Qt::Key_Down});
+        keyboardOn(&stage.backdrop, view->findChild<RowList*>(), {Qt::Key_Down});
         save(stage.backdrop.grab(), "focus-maintenance");
     }
 
