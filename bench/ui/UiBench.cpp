@@ -29,6 +29,7 @@
 #include "engine/Env.h"
 
 #include <fstream>
+#include "ui/design/DoneScreen.h"
 #include "ui/shredder/ShredderView.h"
 #include "ui/shell/Windows.h"
 #include "ui/design/ModuleLook.h"
@@ -307,6 +308,10 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
         return 1;
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-shredder-done"));
+    if (shredder->doneScreen())
+        keyboardOn(main, shredder->doneScreen()->failureList(), {Qt::Key_Home});
+    saveShot(main, out, QStringLiteral("focus-shredder-done"));
+    main->setFocus();
 
     // The pictures of the other modules see the home as it was.
     app.lens()->cancel();
@@ -591,7 +596,7 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
                                   && model.state(tasks[5].id)->kind == MaintenanceModel::State::Kind::failed; }, 3000);
         stage.put(view);
         save(stage.backdrop.grab(), "maintenance-states");
-        keyboardOn(&stage.backdrop, view->list(), {Qt::Key_Down});
+        keyboardOn(&stage.backdrop, view->findChild<RowList*>(), {Qt::Key_Down});
         save(stage.backdrop.grab(), "focus-maintenance");
     }
 

@@ -1,6 +1,7 @@
 #include "engine/BundleLookup.h"
 
 #include "engine/Env.h"
+#include "engine/KeptValues.h"
 #include "engine/PropertyList.h"
 
 #include <QHash>
@@ -39,10 +40,11 @@ const Table& current()
 {
     std::lock_guard g(mutex);
     if (!table) {
-        table = new Table;
-        addBundles(*table, Env::home() / "Applications", 0);
+        Table found;
+        addBundles(found, Env::home() / "Applications", 0);
         if (!Env::isTestMode())
-            addBundles(*table, "/Applications", 0);
+            addBundles(found, "/Applications", 0);
+        table = keepForever(std::move(found));
     }
     return *table;
 }
@@ -61,7 +63,7 @@ std::optional<std::filesystem::path> locate(const QString& bundleId)
 void resetForTesting()
 {
     std::lock_guard g(mutex);
-    table = nullptr;   // leaked: a reference may still be in use on another thread
+    table = nullptr;   // the old table stays: a reference may still be in use on another thread
 }
 
 } // namespace kelvra::BundleLookup

@@ -1,5 +1,6 @@
 #include "engine/Env.h"
 
+#include "engine/KeptValues.h"
 #include "platform/Platform.h"
 
 #include <cstdlib>
@@ -37,7 +38,7 @@ const State& current()
 {
     std::lock_guard g(mutex);
     if (!state)
-        state = new State(read());
+        state = keepForever(read());
     return *state;
 }
 
@@ -71,8 +72,8 @@ bool hasFullDiskAccess()
 void reloadForTesting()
 {
     std::lock_guard g(mutex);
-    // The old state is leaked on purpose: references handed out earlier stay valid.
-    state = new State(read());
+    // The old state stays: references handed out earlier remain valid.
+    state = keepForever(read());
 }
 
 } // namespace kelvra::Env

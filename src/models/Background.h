@@ -3,8 +3,7 @@
 // statement and then awaited: GCC 12 destroys temporaries of a co_await expression twice,
 // so no lambda or other temporary may live inside one.
 
-#include <QFuture>
-#include <QtConcurrent>
+#include "engine/PoolTask.h"
 
 namespace kelvra::detail {
 
@@ -16,7 +15,7 @@ constexpr int defaultPriority = 0;
 template <typename F>
 auto inBackground(F work, int priority = defaultPriority)
 {
-    return QtConcurrent::task(std::move(work)).withPriority(priority).spawn();
+    return runInPool(std::move(work), priority);
 }
 
 } // namespace kelvra::detail

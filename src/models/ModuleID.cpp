@@ -90,9 +90,28 @@ std::optional<ModuleID> moduleFromString(QStringView text)
     return std::nullopt;
 }
 
-QString title(ModuleID module) { return Platform::platformWording(QString::fromUtf8(info(module).title)); }
+namespace {
+struct ModuleTexts {
+    QString title, blurb;
+};
+
+// Reworded once: the sidebar and the headers ask for these on every paint.
+const ModuleTexts& texts(ModuleID module)
+{
+    static const std::array<ModuleTexts, std::size(infos)> all = [] {
+        std::array<ModuleTexts, std::size(infos)> a;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            a[i] = {Platform::platformWording(QString::fromUtf8(infos[i].title)),
+                    Platform::platformWording(QString::fromUtf8(infos[i].blurb))};
+        return a;
+    }();
+    return all[static_cast<int>(module)];
+}
+} // namespace
+
+QString title(ModuleID module) { return texts(module).title; }
 QString symbol(ModuleID module) { return QString::fromLatin1(info(module).symbol); }
-QString blurb(ModuleID module) { return Platform::platformWording(QString::fromUtf8(info(module).blurb)); }
+QString blurb(ModuleID module) { return texts(module).blurb; }
 
 QColor accent(ModuleID module) { return rgb(groups[info(module).group].accent); }
 

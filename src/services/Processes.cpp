@@ -1,11 +1,11 @@
 #include "services/Processes.h"
 
 #include "engine/FS.h"
+#include "engine/PoolTask.h"
 
 #include "platform/RunningApplications.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent>
 
 #include <unistd.h>
 
@@ -152,7 +152,7 @@ QCoro::Task<std::vector<HeavyApp>> heavy(Runner run)
         const Table table = parse(ps.output);
         return group(applications(running, table), table);
     };
-    std::vector<HeavyApp> result = co_await QtConcurrent::run(job);
+    std::vector<HeavyApp> result = co_await runInPool(job);
     co_return result;
 }
 

@@ -4,6 +4,8 @@
 #include "services/Log.h"
 #include "services/VersionCompare.h"
 
+#include "engine/PoolTask.h"
+
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QJsonArray>
@@ -14,7 +16,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <cmath>
 #include <mutex>
@@ -196,7 +197,7 @@ QCoro::Task<std::optional<AppUpdate>> appStore(InstalledApp app)
     // Parsed on the thread pool: a body may be megabytes. A named job: GCC 12 mis-destroys
     // captures that live inside a co_await expression.
     const auto job = [app, json = *body, host] { return fromLookup(app, json, host); };
-    std::optional<AppUpdate> update = co_await QtConcurrent::run(job);
+    std::optional<AppUpdate> update = co_await runInPool(job);
     co_return update;
 }
 
@@ -211,7 +212,7 @@ QCoro::Task<std::optional<AppUpdate>> sparkle(InstalledApp app, QUrl feed)
     if (!body)
         co_return std::nullopt;
     const auto job = [app, xml = *body] { return fromFeed(app, xml); };
-    std::optional<AppUpdate> update = co_await QtConcurrent::run(job);
+    std::optional<AppUpdate> update = co_await runInPool(job);
     co_return update;
 }
 

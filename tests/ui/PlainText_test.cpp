@@ -3,6 +3,7 @@
 #include "engine/CleanReport.h"
 #include "models/ModelTestSupport.h"
 #include "models/ScanModel.h"
+#include "ui/design/RowList.h"
 #include "ui/design/ToolTip.h"
 #include "ui/lens/BubbleChart.h"
 #include "ui/design/DoneScreen.h"
@@ -15,7 +16,6 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
-#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -132,13 +132,15 @@ TEST_F(PlainText, WidgetTooltipsKeepMarkupAsText)
     done.resize(900, 700);
     done.show();
     QCoreApplication::processEvents();
-    QLabel* name = nullptr;
-    for (QLabel* l : done.failurePanel()->findChildren<QLabel*>())
-        if (!l->toolTip().isEmpty())
-            name = l;
-    ASSERT_TRUE(name);
-    hover(name, name->rect().center());
-    QLabel* tip = shownTip();
+    // Down the row from its top: the first line with a tip is the name's.
+    RowList* list = done.failureList();
+    ASSERT_TRUE(list);
+    const QRect row = list->rowRect(0);
+    QLabel* tip = nullptr;
+    for (int y = row.top(); y <= row.bottom() && !tip; y += 2) {
+        hover(list->viewport(), QPoint(row.left() + 40, y));
+        tip = shownTip();
+    }
     ASSERT_TRUE(tip);
     EXPECT_EQ(render(tip).text, report.failures.front().name);
 

@@ -7,8 +7,10 @@
 #include "models/OptimizationModel.h"
 #include "models/UninstallerModel.h"
 #include "models/UpdaterModel.h"
-#include "ui/design/RowList.h"
+#include "ui/design/Buttons.h"
 #include "ui/design/Dialog.h"
+#include "ui/design/DoneScreen.h"
+#include "ui/design/RowList.h"
 #include "ui/lens/BubbleChart.h"
 #include "ui/lens/LensView.h"
 #include "ui/maintenance/MaintenanceView.h"
@@ -34,6 +36,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -103,7 +106,12 @@ struct MaintenanceStage : Stage {
 
 struct OptimizationStage : Stage {
     std::shared_ptr<std::vector<std::int32_t>> quits = std::make_shared<std::vector<std::int32_t>>();
-    std::shared_ptr<std::vector<bool>> switched = std::make_shared<std::vector<bool>>();
+    // Switched on the pool's thread, read by the test's: guarded.
+    struct Switches {
+        std::mutex lock;
+        std::vector<bool> seen;
+    };
+    std::shared_ptr<Switches> switched = std::make_shared<Switches>();
     std::shared_ptr<int> lists = std::make_shared<int>(0);
     std::unique_ptr<OptimizationModel> model;
     std::unique_ptr<OptimizationView> view;
@@ -118,8 +126,10 @@ struct OptimizationStage : Stage {
             return out;
         };
         s.setAgent = [sw = switched](const LaunchAgent& a, bool on) {
-            if (a.label == QStringLiteral("Sao lưu"))
-                sw->push_back(on);
+            if (a.label == QStringLiteral("Sao lưu")) {
+                std::lock_guard g(sw->lock);
+                sw->seen.push_back(on);
+            }
             return true;
         };
         s.heavy = [lists = lists]() -> QCoro::Task<std::vector<HeavyApp>> {
@@ -164,7 +174,11 @@ struct OptimizationStage : Stage {
     bool changed() override { return model->apps().empty() && !model->loading(); }
     bool done() override
     {
-        return role == QAccessible::CheckBox ? *switched == std::vector<bool>{false} : *quits == std::vector<std::int32_t>{4343};
+        if (role == QAccessible::CheckBox) {
+            std::lock_guard g(switched->lock);
+            return switched->seen == std::vector<bool>{false};
+        }
+        return *quits == std::vector<std::int32_t>{4343};
     }
 };
 
@@ -502,6 +516,33 @@ bool reachAndPressByKeyboard(Stage& stage)
     return false;
 }
 
+// What the keyboard reaches from the focus on, by accessible name: a Tab, then in a list
+// every row by the arrows, then the next Tab, until the chain comes round.
+QStringList keyboardStops(QWidget* screen)
+{
+    QStringList out;
+    QTest::keyClick(screen, Qt::Key_Tab);
+    QWidget* first = QApplication::focusWidget();
+    for (int stop = 0; stop < 20 && QApplication::focusWidget(); ++stop) {
+        QWidget* w = QApplication::focusWidget();
+        if (stop > 0 && w == first)
+            break;
+        if (auto* list = qobject_cast<RowList*>(w)) {
+            QTest::keyClick(list, Qt::Key_Home);
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                if (row > 0)
+                    QTest::keyClick(list, Qt::Key_Down);
+                if (QAccessibleInterface* at = keyboardFocus())
+                    out << at->text(QAccessible::Name);
+            }
+        } else {
+            out << accessibleName(w);
+        }
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    return out;
+}
+
 // Reports what QAbstractItemModelTester finds, and checks that no row changes before the
 // model says it will reset: a view may still read the old rows until then.
 class AdapterWatch : public QObject {
@@ -532,12 +573,37 @@ private:
     QStringList shown_;
 };
 
-int& modelTestFailures()
-{
-    static int failures = 0;
-    return failures;
-}
+// Counts what QAbstractItemModelTester reports (its warnings) while it lives.
+class ModelTestReports {
+public:
+    ModelTestReports()
+    {
+        count() = 0;
+        previous() = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (context.category && QByteArray(context.category) == "qt.modeltest" && type != QtDebugMsg)
+                ++count();
+            previous()(type, context, text);
+        });
+    }
+    ~ModelTestReports() { qInstallMessageHandler(previous()); }
+    ModelTestReports(const ModelTestReports&) = delete;
+    ModelTestReports& operator=(const ModelTestReports&) = delete;
 
+    static int& count()
+    {
+        static int reports = 0;
+        return reports;
+    }
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+};
+
+class RowActionsPlain : public UiTest {};
 class RowActionsTest : public UiTest, public ::testing::WithParamInterface<Case> {};
 
 std::unique_ptr<Stage> shown(const Case& c)
@@ -590,19 +656,17 @@ TEST_P(RowActionsTest, ListRowsChangeOnlyInsideTheirModelsReset)
     std::vector<std::unique_ptr<AdapterWatch>> watches;
     for (auto* list : stage->screen()->findChildren<RowList*>())
         watches.push_back(std::make_unique<AdapterWatch>(list->model()));
-    modelTestFailures() = 0;
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (context.category && QByteArray(context.category) == "qt.modeltest" && type != QtDebugMsg)
-            ++modelTestFailures();
-        previous(type, context, text);
-    });
-    stage->change();
-    const bool changed = waitUntil([&] { return stage->changed(); });
-    QApplication::processEvents();
-    qInstallMessageHandler(previous);
+    bool changed = false;
+    int reports = 0;
+    {
+        ModelTestReports watch;
+        stage->change();
+        changed = waitUntil([&] { return stage->changed(); });
+        QApplication::processEvents();
+        reports = watch.count();
+    }
     EXPECT_TRUE(changed) << GetParam().name;
-    EXPECT_EQ(modelTestFailures(), 0);
+    EXPECT_EQ(reports, 0);
     for (const auto& w : watches)
         EXPECT_EQ(w->early, 0) << GetParam().name;
 }
@@ -626,3 +690,42 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LensCircleOpen", [] { return std::make_unique<LensStage>(LensStage::Action::open, true); }},
         Case{"LensCircleTrash", [] { return std::make_unique<LensStage>(LensStage::Action::trash, true); }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The done screen's failures have nothing to press: each row is still reached by the keyboard
+// and read, name and reason, under the list's heading.
+TEST_F(RowActionsPlain, TheDoneScreensFailureRowsAreReachedAndRead)
+{
+    CleanReport report;
+    report.failures = {{QUuid::createUuid(), QStringLiteral("<b>bảng tính</b>.xlsx"), QStringLiteral("Không đủ quyền")},
+                       {QUuid::createUuid(), QStringLiteral("Ảnh cũ"), QStringLiteral("Ứng dụng đang chạy, hãy thoát rồi thử lại")}};
+    DoneScreen screen(ModuleID::junk, report, false, {}, {});
+    screen.resize(900, 700);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    RowList* list = screen.failureList();
+    ASSERT_TRUE(list);
+
+    {
+        ModelTestReports watch;
+        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        EXPECT_EQ(watch.count(), 0);
+    }
+
+    const QString first = QStringLiteral("<b>bảng tính</b>.xlsx: Không đủ quyền");
+    const QString second = QStringLiteral("Ảnh cũ: Ứng dụng đang chạy, hãy thoát rồi thử lại");
+    screen.finishButton()->setFocus(Qt::TabFocusReason);   // the walk starts one Tab further, in the list
+    const QStringList stops = keyboardStops(&screen);
+    EXPECT_EQ(stops, (QStringList{first, second, QStringLiteral("Xong")})) << stops.join(u'|').toStdString();
+
+    QAccessibleInterface* rows = findAccessible(&screen, QStringLiteral("2 mục chưa dọn được"), QAccessible::List);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* row = rows->child(i);
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->text(QAccessible::Name), i == 0 ? first : second);
+        EXPECT_EQ(row->childCount(), 0);   // nothing in it to press
+        EXPECT_EQ(rows->indexOfChild(row), i);
+    }
+}

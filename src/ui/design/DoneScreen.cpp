@@ -2,13 +2,15 @@
 
 #include "models/ByteSize.h"
 #include "ui/design/Buttons.h"
+#include "ui/design/ListAdapter.h"
 #include "ui/design/Logo.h"
+#include "ui/design/RowList.h"
 #include "ui/design/Theme.h"
 #include "ui/design/ToolTip.h"
 
+#include <QHelpEvent>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kelvra {
@@ -16,51 +18,142 @@ namespace {
 
 constexpr int kPanelWidth = 460;
 constexpr int kPanelMaxHeight = 170;
+constexpr int kPadding = 14;   // round the list, inside the scrolled area
+constexpr int kGap = 8;        // below the heading and between entries
+constexpr int kNameWidth = kPanelWidth - 2 * kPadding - 12;   // padding and the scroll bar
+
+QFont headingFont() { return Theme::font(13, QFont::DemiBold); }
+QFont nameFont() { return Theme::font(13); }
+QFont reasonFont() { return Theme::font(12); }
+
+QString headingText(size_t count) { return QStringLiteral("%1 mục chưa dọn được").arg(count); }
+
+// A file's name may hold line breaks: the name line shows them as spaces.
+QString oneLine(QString name)
+{
+    for (QChar& c : name)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return name;
+}
+
+int reasonHeight(const QString& reason, int width)
+{
+    return QFontMetrics(reasonFont()).boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, reason).height();
+}
+
+// A failure's row: its name on one line over its reason, wrapped. The first row carries the
+// heading above its entry and the padding the panel has at the top, the last one that at
+// the bottom; between entries each row keeps half the gap, so the rows sit as one column.
+class FailureDelegate : public RowDelegate {
+public:
+    using RowDelegate::RowDelegate;
+
+    struct Layout {
+        QRect heading;   // empty but in the first row
+        QRect entry;     // name and reason
+        QRect name;
+        QRect reason;
+    };
+
+    static int top(int row) { return row == 0 ? kPadding + QFontMetrics(headingFont()).height() + kGap : kGap / 2; }
+    static int bottom(int row, int count) { return row == count - 1 ? kPadding : kGap / 2; }
+    static int height(const QString& reason, int row, int count, int width)
+    {
+        return top(row) + QFontMetrics(nameFont()).height() + 1 + reasonHeight(reason, width - 2 * kPadding)
+               + bottom(row, count);
+    }
+
+    static Layout layout(const QRect& rect, const QModelIndex& index)
+    {
+        const int row = index.row();
+        const int count = index.model()->rowCount();
+        const int width = rect.width() - 2 * kPadding;
+        Layout l;
+        if (row == 0)
+            l.heading = QRect(rect.left() + kPadding, rect.top() + kPadding, width, QFontMetrics(headingFont()).height());
+        l.entry = QRect(rect.left() + kPadding, rect.top() + top(row), width,
+                        rect.height() - top(row) - bottom(row, count));
+        l.name = QRect(l.entry.topLeft(), QSize(width, QFontMetrics(nameFont()).height()));
+        l.reason = QRect(l.entry.left(), l.name.bottom() + 2, width, l.entry.bottom() - l.name.bottom() - 1);
+        return l;
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        return {rowWidth(), height(index.data(DoneScreen::ReasonRole).toString(), index.row(), index.model()->rowCount(),
+                                   rowWidth())};
+    }
+    std::vector<Spot> spots(const QRect&, const QModelIndex&) const override { return {}; }
+    QRect ringRect(const QRect& rect, const QModelIndex& index) const override
+    {
+        return layout(rect, index).entry.adjusted(-6, -3, 6, 3);
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const Layout l = layout(option.rect, index);
+        p->save();
+        // Names and reasons come from outside: plain text.
+        if (!l.heading.isNull()) {
+            p->setPen(Theme::white(1));
+            p->setFont(headingFont());
+            p->drawText(l.heading, Qt::AlignLeft | Qt::AlignVCenter, headingText(size_t(index.model()->rowCount())));
+        }
+        p->setPen(Theme::white(1));
+        p->setFont(nameFont());
+        p->drawText(l.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    index.data(DoneScreen::ShownNameRole).toString());
+        p->setPen(Theme::white(0.7));
+        p->setFont(reasonFont());
+        p->drawText(l.reason, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, index.data(DoneScreen::ReasonRole).toString());
+        p->restore();
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        // The whole name shows over its cut line only.
+        if (event->type() == QEvent::ToolTip && !layout(option.rect, index).name.contains(event->pos())) {
+            ToolTip::show(event->globalPos(), {}, view->viewport(), {});
+            return true;
+        }
+        return RowDelegate::helpEvent(event, view, option, index);
+    }
+};
 
 // The failures, inside a panel 460 wide and at most 170 tall; longer lists scroll.
-QScrollArea* failureList(const std::vector<CleanReport::Failure>& failures, QWidget* parent)
+RowList* makeFailureList(const std::vector<CleanReport::Failure>& failures, QWidget* parent)
 {
-    auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(14, 14, 14, 14);
-    stack->setSpacing(8);
-    auto* heading = Theme::plainLabel(QStringLiteral("%1 mục chưa dọn được").arg(failures.size()),
-                          Theme::font(13, QFont::DemiBold), 1, content);
-    heading->setObjectName(QStringLiteral("failures-heading"));
-    stack->addWidget(heading);
-    const int textWidth = kPanelWidth - 28 - 12;   // padding and the scroll bar
-    for (const auto& f : failures) {
-        auto* entry = new QVBoxLayout;
-        entry->setSpacing(1);
-        const QFont nameFont = Theme::font(13);
-        auto* name = Theme::plainLabel(QFontMetrics(nameFont).elidedText(f.name, Qt::ElideRight, textWidth),
-                           nameFont, 1, content);
-        name->setObjectName(QStringLiteral("failure-name"));
-        name->setToolTip(ToolTip::plain(f.name));
-        entry->addWidget(name);
-        auto* reason = Theme::plainLabel(f.reason, Theme::font(12), 0.7, content);
-        reason->setObjectName(QStringLiteral("failure-reason"));
-        reason->setWordWrap(true);
-        entry->addWidget(reason);
-        stack->addLayout(entry);
-    }
-    stack->addStretch(1);
-
-    auto* scroll = new QScrollArea(parent);
-    scroll->setObjectName(QStringLiteral("failures"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    content->setAutoFillBackground(false);
-    scroll->verticalScrollBar()->setStyleSheet(Theme::scrollBarStyle());
-    scroll->setFixedWidth(kPanelWidth);
-    const int height = content->hasHeightForWidth() ? content->heightForWidth(kPanelWidth)
-                                                    : content->sizeHint().height();
-    scroll->setFixedHeight(std::min(kPanelMaxHeight, height));
-    return scroll;
+    auto* list = new RowList(parent);
+    list->setObjectName(QStringLiteral("failures"));
+    list->setAccessibleName(headingText(failures.size()));
+    auto* rows = new ListAdapter<CleanReport::Failure>(
+        [](const CleanReport::Failure& f, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+                return f.name + QStringLiteral(": ") + f.reason;
+            case Qt::ToolTipRole:
+                return f.name;
+            case DoneScreen::ShownNameRole:
+                return QFontMetrics(nameFont()).elidedText(oneLine(f.name), Qt::ElideRight, kNameWidth);
+            case DoneScreen::ReasonRole:
+                return f.reason;
+            default:
+                return {};
+            }
+        },
+        list);
+    rows->setRows(failures);
+    list->setModel(rows);
+    list->setItemDelegate(new FailureDelegate(list));
+    list->setFixedWidth(kPanelWidth);
+    int height = 0;
+    const int count = int(failures.size());
+    for (int i = 0; i < count && height < kPanelMaxHeight; ++i)
+        height += FailureDelegate::height(failures[size_t(i)].reason, i, count, kPanelWidth);
+    list->setFixedHeight(std::min(kPanelMaxHeight, height));
+    return list;
 }
 
 } // namespace
@@ -119,7 +212,7 @@ DoneScreen::DoneScreen(ModuleID module, const CleanReport& report, bool hasMore,
         panel->setObjectName(QStringLiteral("failure-panel"));
         auto* inside = new QVBoxLayout(panel);
         inside->setContentsMargins(0, 0, 0, 0);
-        failures_ = failureList(report.failures, panel);
+        failures_ = makeFailureList(report.failures, panel);
         inside->addWidget(failures_);
         panel->setFixedSize(failures_->width(), failures_->height());
         column->addWidget(panel, 0, Qt::AlignHCenter);

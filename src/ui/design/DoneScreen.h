@@ -13,18 +13,25 @@
 #include <functional>
 
 class QLabel;
-class QScrollArea;
 
 namespace kelvra {
 
 class OrbButton;
 class PillButton;
+class RowList;
 
 class DoneScreen : public QWidget {
     Q_OBJECT
 public:
     // `hasMore` shows the review button, which runs `review`; "Xong" runs `finish`. Either
     // action may be empty (connect to the buttons yourself).
+    // What the failure list's rows answer besides Qt::DisplayRole ("name: reason", what a
+    // screen reader reads) and Qt::ToolTipRole (the whole name).
+    enum FailureRole {
+        ShownNameRole = Qt::UserRole + 1,   // the name cut to one line, as drawn
+        ReasonRole,                         // the reason, wrapped when drawn
+    };
+
     DoneScreen(ModuleID module, const CleanReport& report, bool hasMore, std::function<void()> review,
                std::function<void()> finish, QWidget* parent = nullptr);
 
@@ -35,14 +42,16 @@ public:
 
     QLabel* headlineLabel() const { return headline_; }
     QLabel* detailLabel() const { return detail_; }   // nullptr without a detail
-    QScrollArea* failurePanel() const { return failures_; }   // nullptr without failures
+    // One row per failure in report order, under the heading "<n> mục chưa dọn được" (the
+    // list's accessible name); nullptr without failures.
+    RowList* failureList() const { return failures_; }
     PillButton* reviewButton() const { return review_; }   // nullptr unless hasMore
     OrbButton* finishButton() const { return finish_; }
 
 private:
     QLabel* headline_ = nullptr;
     QLabel* detail_ = nullptr;
-    QScrollArea* failures_ = nullptr;
+    RowList* failures_ = nullptr;
     PillButton* review_ = nullptr;
     OrbButton* finish_ = nullptr;
 };

@@ -211,6 +211,8 @@ void RowList::paintEvent(QPaintEvent* event)
         // Around the control, inside the row (a control may be the whole row).
         if (currentControl_ < int(spots.size()))
             ring = spots[size_t(currentControl_)].rect.adjusted(-2, -2, 2, 2) & row.adjusted(1, 1, -1, -1);
+        else
+            ring = d->ringRect(row, currentIndex());
     }
     QPainter p(viewport());
     QPainterPath shape;
@@ -234,6 +236,11 @@ std::vector<RowDelegate::Spot> RowDelegate::spotsOf(int row) const
     if (r.isNull())
         return {};
     return spots(r, view_->model()->index(row, 0));
+}
+
+QRect RowDelegate::ringRect(const QRect& rect, const QModelIndex&) const
+{
+    return rect.adjusted(1, 1, -1, -1);
 }
 
 bool RowDelegate::isPressed(const QModelIndex& index, int id) const

@@ -90,6 +90,9 @@ public:
     virtual std::vector<Spot> spots(const QRect& rect, const QModelIndex& index) const = 0;
     // The same for the row as the list shows it now.
     std::vector<Spot> spotsOf(int row) const;
+    // Where the focus ring goes round a row without controls drawn in `rect` (the row less a
+    // point on each side unless the delegate says otherwise).
+    virtual QRect ringRect(const QRect& rect, const QModelIndex& index) const;
 
     // Whether the mouse is held down on this part of this row (drawn at 0.7).
     bool isPressed(const QModelIndex& index, int id) const;

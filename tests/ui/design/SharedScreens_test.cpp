@@ -9,14 +9,17 @@
 #include "ui/design/DoneScreen.h"
 #include "ui/design/IntroView.h"
 #include "ui/design/ProgressScreen.h"
+#include "ui/design/RowList.h"
 #include "ui/design/ScanConfirmation.h"
+#include "ui/design/Theme.h"
 
 #include "ui/UiTest.h"
 
+#include <QAccessible>
 #include <QCoroTask>
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -158,7 +161,7 @@ TEST_F(SharedScreens, DoneHeadlineAndDetail)
         DoneScreen screen(ModuleID::junk, r, false, {}, {});
         EXPECT_EQ(screen.headlineLabel()->text(), c.headline);
         EXPECT_EQ(screen.detailLabel() != nullptr, !c.detail.isEmpty());
-        EXPECT_FALSE(screen.failurePanel());
+        EXPECT_FALSE(screen.failureList());
         EXPECT_FALSE(screen.reviewButton());
     }
 }
@@ -174,18 +177,51 @@ TEST_F(SharedScreens, DoneListsFailuresInAScrollingPanelAndRunsItsActions)
     screen.resize(1000, 760);
     screen.show();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(screen.failurePanel());
-    EXPECT_EQ(screen.failurePanel()->height(), 170);
-    EXPECT_EQ(screen.failurePanel()->width(), 460);
-    EXPECT_EQ(texts(screen, QStringLiteral("failures-heading")), QStringList{QStringLiteral("40 mục chưa dọn được")});
-    EXPECT_EQ(screen.findChildren<QLabel*>(QStringLiteral("failure-reason")).size(), 40);
-    for (auto* name : screen.findChildren<QLabel*>(QStringLiteral("failure-name")))
-        EXPECT_LE(name->sizeHint().width(), 460);
+    RowList* list = screen.failureList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->height(), 170);
+    EXPECT_EQ(list->width(), 460);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), QStringLiteral("40 mục chưa dọn được"));
+    const QAbstractItemModel* rows = list->model();
+    int reasons = 0;
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const QModelIndex row = rows->index(i, 0);
+        reasons += row.data(DoneScreen::ReasonRole).toString() == r.failures[size_t(i)].reason;
+        EXPECT_LE(QFontMetrics(Theme::font(13)).horizontalAdvance(row.data(DoneScreen::ShownNameRole).toString()), 460);
+    }
+    EXPECT_EQ(reasons, 40);
+    // The list scrolls inside the panel to its last row.
+    list->scrollToBottom();
+    EXPECT_GT(list->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->rowRect(39)));
     ASSERT_TRUE(screen.reviewButton());
     screen.reviewButton()->click();
     screen.finishButton()->click();
     EXPECT_EQ(reviews, 1);
     EXPECT_EQ(finishes, 1);
+}
+
+TEST_F(SharedScreens, DoneShowsANameWithLineBreaksOnItsOneLine)
+{
+    // File names may hold line breaks; a name line that showed them would run into the reason.
+    CleanReport r;
+    for (const QString& name : {QStringLiteral("đầu"), QStringLiteral("một dòng"), QStringLiteral("hai\ndòng"),
+                                QStringLiteral("cr\r\nlf"), QStringLiteral("tách") + QChar::LineSeparator + QStringLiteral("dòng"),
+                                QStringLiteral("cuối")})
+        r.failures.push_back({QUuid::createUuid(), name, QStringLiteral("Không đủ quyền")});
+    DoneScreen screen(ModuleID::junk, r, false, {}, {});
+    screen.resize(1000, 760);
+    screen.show();
+    QCoreApplication::processEvents();
+    RowList* list = screen.failureList();
+    ASSERT_TRUE(list);
+    for (int i = 2; i < 5; ++i) {
+        const QString shown = list->model()->index(i, 0).data(DoneScreen::ShownNameRole).toString();
+        EXPECT_FALSE(shown.contains(u'\n') || shown.contains(u'\r') || shown.contains(QChar::LineSeparator)) << i;
+        EXPECT_EQ(list->rowRect(i).height(), list->rowRect(1).height()) << i;
+    }
+    // The whole name, breaks and all, is still what a screen reader reads.
+    EXPECT_EQ(list->model()->index(2, 0).data(Qt::DisplayRole).toString(), QStringLiteral("hai\ndòng: Không đủ quyền"));
 }
 
 TEST_F(SharedScreens, ConfirmationTexts)
