@@ -20,6 +20,12 @@ TEST(FolderContents, EmptiesAChainOfAnyDepth)
     h.file("cache/failed/a.png", 100);
     h.symlink("cache/failed/to-keep", outside);
     FolderChain chain(folder, 3000, 5000);
+    // Deep down, folders holding more than one entry: each is gone back to after a subfolder.
+    std::filesystem::path branch = "cache/failed/w";
+    for (int i = 0; i < 100; ++i, branch /= "d") {
+        h.file(branch / "side/g", 10);
+        h.file(branch / "z", 10);
+    }
 
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
@@ -30,7 +36,7 @@ TEST(FolderContents, EmptiesAChainOfAnyDepth)
     ::setrlimit(RLIMIT_NOFILE, &old);
 
     EXPECT_EQ(emptied.error, 0);
-    EXPECT_EQ(emptied.removed, 3);   // a.png, the link and the chain's file
+    EXPECT_EQ(emptied.removed, 203);   // a.png, the link, the chain's file and the branch's
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     EXPECT_EQ(std::filesystem::file_size(outside), 300u);
 }
