@@ -22,6 +22,7 @@
 
 #include "../models/ModelTestSupport.h"
 #include "AccessibleTree.h"
+#include "Shown.h"
 #include "UiTest.h"
 #include "support/FakeHome.h"
 
@@ -255,9 +256,11 @@ struct UninstallerStage : Stage {
         case Action::tick:
             return model->kept().size() == 1 && model->leftovers()[1].id() == *model->kept().begin();
         case Action::uninstall:
-            return view->confirmation() != nullptr;
+            return openDialog(view.get()) != nullptr;
         case Action::sort:
-            return model->bySize() && view->sortControl()->bySize();
+            if (auto* segment = shownButton(view.get(), QStringLiteral("Dung lượng")))
+                return model->bySize() && segment->isChecked();
+            return false;
         }
         return false;
     }
