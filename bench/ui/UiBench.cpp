@@ -19,6 +19,7 @@
 #include "ui/design/Theme.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Buttons.h"
+#include "ui/design/Dialog.h"
 #include "ui/menubar/MenuBarExtra.h"
 #include "ui/shell/AboutWindow.h"
 #include "ui/shell/MainWindow.h"
@@ -223,6 +224,23 @@ QString saveShot(QWidget* w, const QString& dir, const QString& name)
 }
 
 // The keyboard on `target` in `window`: focused, moved by `keys`, its ring drawn.
+// Presses the uninstaller's "Gỡ cài đặt" button, as a click would.
+void pressUninstall(QWidget* screen)
+{
+    for (auto* button : screen->findChildren<PillButton*>())
+        if (button->isVisible() && button->text() == QStringLiteral("Gỡ cài đặt"))
+            button->click();
+}
+
+// The dialog open over `screen`, or null.
+Dialog* openDialog(QWidget* screen)
+{
+    for (auto* d : screen->findChildren<Dialog*>())
+        if (d->isVisible())
+            return d;
+    return nullptr;
+}
+
 void keyboardOn(QWidget* window, QWidget* target, std::initializer_list<Qt::Key> keys)
 {
     if (!target)
@@ -596,7 +614,7 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
                                   && model.state(tasks[5].id)->kind == MaintenanceModel::State::Kind::failed; }, 3000);
         stage.put(view);
         save(stage.backdrop.grab(), "maintenance-states");
-        keyboardOn(&stage.backdrop, view->list(), {Qt::Key_Down});
+        keyboardOn(&stage.backdrop, view->findChild<RowList*>(), {Qt::Key_Down});
         save(stage.backdrop.grab(), "focus-maintenance");
     }
 
@@ -658,14 +676,18 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
     QTest::qWait(100);
     save(main->grab(), "uninstaller-selected");
     if (auto* screen = main->root()->findChild<UninstallerView*>()) {
-        keyboardOn(main, screen->leftoverList(), {Qt::Key_Down});
+        RowList* leftovers = nullptr;
+        for (auto* list : screen->findChildren<RowList*>())
+            if (dynamic_cast<LeftoverRows*>(list->model()))
+                leftovers = list;
+        keyboardOn(main, leftovers, {Qt::Key_Down});
         save(main->grab(), "focus-uninstaller-leftover");
         main->setFocus();
     }
     if (auto* screen = main->root()->findChild<UninstallerView*>()) {
-        screen->uninstallButton()->click();
+        pressUninstall(screen);
         QTest::qWait(150);
-        if (QMessageBox* box = screen->confirmation()) {
+        if (QMessageBox* box = openDialog(screen)) {
             save(box->grab(), "uninstaller-confirm");
             box->reject();
         }
@@ -673,7 +695,7 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
     un.setMessage(QStringLiteral("Bear Notes đã vào Thùng rác cùng 2 mục liên quan (11,4 MB)."));
     QTest::qWait(150);
     if (auto* screen = main->root()->findChild<UninstallerView*>())
-        if (QMessageBox* box = screen->alert()->box()) {
+        if (QMessageBox* box = openDialog(screen)) {
             save(box->grab(), "uninstaller-report");
             box->reject();
         }
@@ -903,9 +925,9 @@ bool packagedShots(const QString& out)
         UninstallerView* view = showUninstaller(
             stage, [](const InstalledApp& a) { return a.isPackaged() && a.name == QStringLiteral("BleachBit"); }, 3);
         save(stage.backdrop.grab(), "uninstaller");
-        view->uninstallButton()->click();
+        pressUninstall(view);
         QTest::qWait(150);
-        if (QMessageBox* box = view->confirmation()) {
+        if (QMessageBox* box = openDialog(view)) {
             save(box->grab(), "uninstaller-confirm");
             box->reject();
         }

@@ -5,7 +5,7 @@
 #include "engine/SafetyGuard.h"
 #include "engine/Shell.h"
 #include "platform/DescriptorAccess.h"
-#include "platform/DirectoryNames.h"
+#include "platform/FolderContents.h"
 #include "platform/RunningApplications.h"
 #include "platform/Trash.h"
 #include "platform/Wording.h"
@@ -101,40 +101,6 @@ bool sameEntry(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Deletes everything inside the open folder fd; keeps going after errors and remembers the
-// first one. freed grows by what really left the disk.
-void removeContents(int fd, dev_t dev, int& firstError, std::int64_t& freed)
-{
-    auto note = [&](int e) { if (!firstError) firstError = e; };
-    // A read that fails leaves entries behind; removing the folder then reports it.
-    std::vector<std::string> names;
-    Platform::readDirectoryNames(fd, [&](const char* n) { names.emplace_back(n); });
-    for (const std::string& name : names) {
-        struct stat st;
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT)
-                note(errno);
-            continue;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            Fd child(openChildDir(fd, name.c_str(), dev));
-            if (child.fd < 0) {
-                note(errno);
-                continue;
-            }
-            removeContents(child.fd, dev, firstError, freed);
-            if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0)
-                freed += releasedBy(st);
-            else if (errno != ENOENT)
-                note(errno);
-        } else if (::unlinkat(fd, name.c_str(), 0) == 0) {
-            freed += releasedBy(st);
-        } else if (errno != ENOENT) {
-            note(errno);
-        }
-    }
-}
-
 // Not an errno: the entry is no longer the one examined.
 constexpr int entrySwapped = -1;
 
@@ -159,8 +125,7 @@ int removeEntry(int dirFd, const std::string& name, const struct stat& st, std::
         return errno;
     if (!sameEntry(opened, st))
         return entrySwapped;
-    int first = 0;
-    removeContents(dir.fd, parent.st_dev, first, freed);
+    int first = Platform::removeFolderContents(dir.fd, [&](const struct stat& gone) { freed += releasedBy(gone); });
     if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) == 0)
         freed += releasedBy(st);
     else if (!first)

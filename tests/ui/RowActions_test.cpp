@@ -22,6 +22,7 @@
 
 #include "../models/ModelTestSupport.h"
 #include "AccessibleTree.h"
+#include "Shown.h"
 #include "UiTest.h"
 #include "support/FakeHome.h"
 
@@ -255,9 +256,11 @@ struct UninstallerStage : Stage {
         case Action::tick:
             return model->kept().size() == 1 && model->leftovers()[1].id() == *model->kept().begin();
         case Action::uninstall:
-            return view->confirmation() != nullptr;
+            return openDialog(view.get()) != nullptr;
         case Action::sort:
-            return model->bySize() && view->sortControl()->bySize();
+            if (auto* segment = shownButton(view.get(), QStringLiteral("Dung lượng")))
+                return model->bySize() && segment->isChecked();
+            return false;
         }
         return false;
     }
@@ -573,11 +576,35 @@ private:
     QStringList shown_;
 };
 
-int& modelTestFailures()
-{
-    static int failures = 0;
-    return failures;
-}
+// Counts what QAbstractItemModelTester reports (its warnings) while it lives.
+class ModelTestReports {
+public:
+    ModelTestReports()
+    {
+        count() = 0;
+        previous() = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (context.category && QByteArray(context.category) == "qt.modeltest" && type != QtDebugMsg)
+                ++count();
+            previous()(type, context, text);
+        });
+    }
+    ~ModelTestReports() { qInstallMessageHandler(previous()); }
+    ModelTestReports(const ModelTestReports&) = delete;
+    ModelTestReports& operator=(const ModelTestReports&) = delete;
+
+    static int& count()
+    {
+        static int reports = 0;
+        return reports;
+    }
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+};
 
 class RowActionsPlain : public UiTest {};
 class RowActionsTest : public UiTest, public ::testing::WithParamInterface<Case> {};
@@ -632,19 +659,17 @@ TEST_P(RowActionsTest, ListRowsChangeOnlyInsideTheirModelsReset)
     std::vector<std::unique_ptr<AdapterWatch>> watches;
     for (auto* list : stage->screen()->findChildren<RowList*>())
         watches.push_back(std::make_unique<AdapterWatch>(list->model()));
-    modelTestFailures() = 0;
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (context.category && QByteArray(context.category) == "qt.modeltest" && type != QtDebugMsg)
-            ++modelTestFailures();
-        previous(type, context, text);
-    });
-    stage->change();
-    const bool changed = waitUntil([&] { return stage->changed(); });
-    QApplication::processEvents();
-    qInstallMessageHandler(previous);
+    bool changed = false;
+    int reports = 0;
+    {
+        ModelTestReports watch;
+        stage->change();
+        changed = waitUntil([&] { return stage->changed(); });
+        QApplication::processEvents();
+        reports = watch.count();
+    }
     EXPECT_TRUE(changed) << GetParam().name;
-    EXPECT_EQ(modelTestFailures(), 0);
+    EXPECT_EQ(reports, 0);
     for (const auto& w : watches)
         EXPECT_EQ(w->early, 0) << GetParam().name;
 }
@@ -684,18 +709,11 @@ TEST_F(RowActionsPlain, TheDoneScreensFailureRowsAreReachedAndRead)
     RowList* list = screen.failureList();
     ASSERT_TRUE(list);
 
-    modelTestFailures() = 0;
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (context.category && QByteArray(context.category) == "qt.modeltest" && type != QtDebugMsg)
-            ++modelTestFailures();
-        previous(type, context, text);
-    });
     {
+        ModelTestReports watch;
         QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        EXPECT_EQ(watch.count(), 0);
     }
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(modelTestFailures(), 0);
 
     const QString first = QStringLiteral("<b>bảng tính</b>.xlsx: Không đủ quyền");
     const QString second = QStringLiteral("Ảnh cũ: Ứng dụng đang chạy, hãy thoát rồi thử lại");

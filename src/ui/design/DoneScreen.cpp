@@ -28,6 +28,15 @@ QFont reasonFont() { return Theme::font(12); }
 
 QString headingText(size_t count) { return QStringLiteral("%1 mục chưa dọn được").arg(count); }
 
+// A file's name may hold line breaks: the name line shows them as spaces.
+QString oneLine(QString name)
+{
+    for (QChar& c : name)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return name;
+}
+
 int reasonHeight(const QString& reason, int width)
 {
     return QFontMetrics(reasonFont()).boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, reason).height();
@@ -93,7 +102,8 @@ public:
         }
         p->setPen(Theme::white(1));
         p->setFont(nameFont());
-        p->drawText(l.name, Qt::AlignLeft | Qt::AlignVCenter, index.data(DoneScreen::ShownNameRole).toString());
+        p->drawText(l.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    index.data(DoneScreen::ShownNameRole).toString());
         p->setPen(Theme::white(0.7));
         p->setFont(reasonFont());
         p->drawText(l.reason, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, index.data(DoneScreen::ReasonRole).toString());
@@ -126,7 +136,7 @@ RowList* makeFailureList(const std::vector<CleanReport::Failure>& failures, QWid
             case Qt::ToolTipRole:
                 return f.name;
             case DoneScreen::ShownNameRole:
-                return QFontMetrics(nameFont()).elidedText(f.name, Qt::ElideRight, kNameWidth);
+                return QFontMetrics(nameFont()).elidedText(oneLine(f.name), Qt::ElideRight, kNameWidth);
             case DoneScreen::ReasonRole:
                 return f.reason;
             default:

@@ -46,11 +46,23 @@ int textHeight(const QFont& font, int width, const QString& text)
 
 MaintenanceRows::MaintenanceRows(MaintenanceModel& model, std::vector<MaintenanceTask> tasks, QObject* parent)
     : ListAdapter(
-          [](const MaintenanceRow& r, int role) -> QVariant {
+          [&model](const MaintenanceRow& r, int role) -> QVariant {
               if (role == Qt::DisplayRole)
                   return r.task.title;
               if (role == Qt::AccessibleTextRole)
                   return runLabel() + u' ' + r.task.title;
+              if (role == StatusRole) {
+                  const auto state = model.state(r.task.id);
+                  return state && state->kind == MaintenanceModel::State::Kind::ok ? doneLabel() : QString();
+              }
+              if (role == FailureRole) {
+                  if (r.unavailable)
+                      return *r.unavailable;
+                  const auto state = model.state(r.task.id);
+                  if (state && state->kind == MaintenanceModel::State::Kind::failed)
+                      return QStringLiteral("Chưa chạy được. ") + state->message;
+                  return QString();
+              }
               return {};
           },
           parent),
@@ -80,27 +92,13 @@ public:
         QRect card, icon, title, detail, failure, status, button;
     };
 
-    QString status(int row) const
+    bool running(int row) const
     {
         const auto state = rows().model().state(rows().task(row).id);
-        if (!state)
-            return {};
-        if (state->kind == MaintenanceModel::State::Kind::running)
-            return QStringLiteral("running");
-        if (state->kind == MaintenanceModel::State::Kind::ok)
-            return doneLabel();
-        return {};
+        return state && state->kind == MaintenanceModel::State::Kind::running;
     }
-
-    QString failure(int row) const
-    {
-        if (const auto& reason = rows().unavailable(row))
-            return *reason;
-        const auto state = rows().model().state(rows().task(row).id);
-        if (state && state->kind == MaintenanceModel::State::Kind::failed)
-            return QStringLiteral("Chưa chạy được. ") + state->message;
-        return {};
-    }
+    QString status(int row) const { return rows().index(row).data(MaintenanceRows::StatusRole).toString(); }
+    QString failure(int row) const { return rows().index(row).data(MaintenanceRows::FailureRole).toString(); }
 
     QString symbolOf(int row) const { return rows().task(row).admin ? QStringLiteral("lock.fill") : QString(); }
 
@@ -114,13 +112,13 @@ public:
         return {};
     }
 
-    int statusWidth(const QString& status) const
+    // A running task shows a spinner, a finished one its check mark and "Xong".
+    int statusWidth(int row) const
     {
-        if (status.isEmpty())
-            return 0;
-        if (status == QLatin1String("running"))
+        if (running(row))
             return Spinner::kSmall;
-        return 13 + 4 + QFontMetrics(statusFont()).horizontalAdvance(status);
+        const QString st = status(row);
+        return st.isEmpty() ? 0 : 13 + 4 + QFontMetrics(statusFont()).horizontalAdvance(st);
     }
 
     Layout layout(const QRect& rowRect, int row) const
@@ -130,7 +128,7 @@ public:
         l.card = rowRect.adjusted(0, 0, 0, last ? 0 : -kCardGap);
         const QRect inner = l.card.adjusted(kPad, kPad, -kPad, -kPad);
         const QSize button = pillSize(runLabel(), symbolOf(row));
-        const int statusW = statusWidth(status(row));
+        const int statusW = statusWidth(row);
         const int textLeft = inner.left() + kIconFrame + kGap;
         int textRight = inner.right() - button.width() - kGap;
         if (statusW > 0)
@@ -161,7 +159,7 @@ public:
             l.failure = QRect(textLeft, l.detail.bottom() + 1 + 3, textW, failH);
         l.button = QRect(QPoint(inner.right() - button.width() + 1, centre - button.height() / 2), button);
         if (statusW > 0) {
-            const int h = status(row) == QLatin1String("running") ? Spinner::kSmall : QFontMetrics(statusFont()).height();
+            const int h = running(row) ? Spinner::kSmall : QFontMetrics(statusFont()).height();
             l.status = QRect(l.button.left() - kGap - statusW, centre - h / 2, statusW, h);
         }
         l.card.setHeight(std::max(l.card.height(), contentH + 2 * kPad));
@@ -210,7 +208,7 @@ public:
             p->drawText(l.failure, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, failure(row));   // clipped at 3 lines
         }
         const QString st = status(row);
-        if (st == QLatin1String("running")) {
+        if (running(row)) {
             paintSpinner(*p, l.status, spinnerTurn(), ink);
         } else if (!st.isEmpty()) {
             Icons::paint(*p, QRect(l.status.left(), l.status.top(), 13, l.status.height()),
@@ -283,16 +281,5 @@ void MaintenanceView::run(int row)
     auto running = model_.run(rows_->task(row));
     Q_UNUSED(running);
 }
-
-QRect MaintenanceView::runButtonRect(int row) const
-{
-    const QRect r = list_->rowRect(row);
-    return r.isNull() ? QRect() : delegate_->layout(r, row).button;
-}
-
-QString MaintenanceView::statusText(int row) const { return delegate_->status(row); }
-QString MaintenanceView::failureText(int row) const { return delegate_->failure(row); }
-bool MaintenanceView::runEnabled(int row) const { return !rows_->unavailable(row).has_value(); }
-QString MaintenanceView::runTip(int row) const { return delegate_->tip(row); }
 
 } // namespace kelvra

@@ -26,9 +26,13 @@ struct MaintenanceRow {
 };
 
 // The tasks as list rows, following the model's states. Roles: Qt::DisplayRole the title,
-// Qt::AccessibleTextRole "Chạy <title>".
+// Qt::AccessibleTextRole "Chạy <title>", StatusRole "Xong" after a run that succeeded (else
+// empty; a running task shows a spinner), FailureRole the line under the detail: why the task
+// cannot run here or how its last run failed (else empty).
 class MaintenanceRows : public ListAdapter<MaintenanceRow> {
 public:
+    enum Role { StatusRole = Qt::UserRole, FailureRole };
+
     MaintenanceRows(MaintenanceModel& model, std::vector<MaintenanceTask> tasks, QObject* parent);
 
     const MaintenanceTask& task(int row) const { return this->row(row).task; }
@@ -46,17 +50,6 @@ public:
     MaintenanceView(MaintenanceModel& model, const QColor& accent, std::vector<MaintenanceTask> tasks,
                     QWidget* parent = nullptr);
     MaintenanceView(MaintenanceModel& model, const QColor& accent, QWidget* parent = nullptr);
-
-    ToolHeader* header() const { return header_; }
-    RowList* list() const { return list_; }
-    MaintenanceRows* rows() const { return rows_; }
-    // The run button of a row, in the list's viewport coordinates.
-    QRect runButtonRect(int row) const;
-    // What a row shows beside its button: "", "running" or "Xong"; and its failure line.
-    QString statusText(int row) const;
-    QString failureText(int row) const;
-    bool runEnabled(int row) const;
-    QString runTip(int row) const;
 
 private:
     void run(int row);

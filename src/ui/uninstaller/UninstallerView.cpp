@@ -544,21 +544,6 @@ void UninstallerView::confirm()
     box->open();
 }
 
-QString UninstallerView::appColumnState() const
-{
-    return appStack_->currentIndex() == 0 ? QStringLiteral("spinner") : QStringLiteral("list");
-}
-
-QString UninstallerView::detailState() const
-{
-    return detailStack_->currentIndex() == 0 ? QStringLiteral("empty") : QStringLiteral("detail");
-}
-
-QRect UninstallerView::checkBoxRect(int row) const
-{
-    const QRect r = leftoverList_->rowRect(row);
-    return r.isNull() ? QRect() : LeftoverDelegate::box(r.adjusted(0, 0, 0, -2));
-}
 
 void UninstallerView::showEvent(QShowEvent* event)
 {

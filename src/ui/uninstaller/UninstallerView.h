@@ -76,28 +76,8 @@ class UninstallerView : public QWidget {
 public:
     UninstallerView(UninstallerModel& model, const QColor& accent, QWidget* parent = nullptr);
 
-    ToolHeader* header() const { return header_; }
-    SortControl* sortControl() const { return sort_; }
-    QLineEdit* searchField() const { return search_; }
-    RowList* appList() const { return appList_; }
-    RowList* leftoverList() const { return leftoverList_; }
-    PillButton* uninstallButton() const { return uninstall_; }
-    Spinner* busySpinner() const { return busy_; }
-    ReportAlert* alert() const { return alert_; }
-    // The open confirmation, or null.
-    Dialog* confirmation() const { return confirmation_; }
     // What the confirmation asks before `app` goes with `leftovers` related items.
     static Dialog::Question question(const InstalledApp& app, std::size_t leftovers);
-    // "spinner" or "list" in the application column; "empty" or "detail" in the detail area.
-    QString appColumnState() const;
-    QString detailState() const;
-    QLabel* nameLabel() const { return name_; }
-    QLabel* versionLabel() const { return version_; }
-    QLabel* lastUsedLabel() const { return lastUsed_; }
-    QLabel* listHeading() const { return heading_; }
-    QLabel* totalLabel() const { return total_; }
-    // A row's check box, in the leftover list's viewport coordinates.
-    QRect checkBoxRect(int row) const;
     // The size line of an application row: its size, or "Đang đo…" while it is 0.
     static QString sizeLine(const InstalledApp& app);
 

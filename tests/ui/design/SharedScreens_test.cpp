@@ -201,6 +201,29 @@ TEST_F(SharedScreens, DoneListsFailuresInAScrollingPanelAndRunsItsActions)
     EXPECT_EQ(finishes, 1);
 }
 
+TEST_F(SharedScreens, DoneShowsANameWithLineBreaksOnItsOneLine)
+{
+    // File names may hold line breaks; a name line that showed them would run into the reason.
+    CleanReport r;
+    for (const QString& name : {QStringLiteral("đầu"), QStringLiteral("một dòng"), QStringLiteral("hai\ndòng"),
+                                QStringLiteral("cr\r\nlf"), QStringLiteral("tách") + QChar::LineSeparator + QStringLiteral("dòng"),
+                                QStringLiteral("cuối")})
+        r.failures.push_back({QUuid::createUuid(), name, QStringLiteral("Không đủ quyền")});
+    DoneScreen screen(ModuleID::junk, r, false, {}, {});
+    screen.resize(1000, 760);
+    screen.show();
+    QCoreApplication::processEvents();
+    RowList* list = screen.failureList();
+    ASSERT_TRUE(list);
+    for (int i = 2; i < 5; ++i) {
+        const QString shown = list->model()->index(i, 0).data(DoneScreen::ShownNameRole).toString();
+        EXPECT_FALSE(shown.contains(u'\n') || shown.contains(u'\r') || shown.contains(QChar::LineSeparator)) << i;
+        EXPECT_EQ(list->rowRect(i).height(), list->rowRect(1).height()) << i;
+    }
+    // The whole name, breaks and all, is still what a screen reader reads.
+    EXPECT_EQ(list->model()->index(2, 0).data(Qt::DisplayRole).toString(), QStringLiteral("hai\ndòng: Không đủ quyền"));
+}
+
 TEST_F(SharedScreens, ConfirmationTexts)
 {
     auto items = [](int deleted, int trashed) {

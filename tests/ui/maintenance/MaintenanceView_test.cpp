@@ -4,6 +4,7 @@
 #include "ui/maintenance/MaintenanceView.h"
 
 #include "models/ModelTestSupport.h"
+#include "ui/AccessibleTree.h"
 #include "ui/UiTest.h"
 
 #include <QTest>
@@ -42,9 +43,36 @@ struct FakeCommand {
     }
 };
 
-void clickRun(MaintenanceView& view, int row)
+RowList* listOf(QWidget& view) { return view.findChild<RowList*>(); }
+
+// A task's run button as screen readers find it, by its label "Chạy <title>".
+QAccessibleInterface* runButton(QWidget& view, const QString& id)
 {
-    QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, view.runButtonRect(row).center());
+    return findAccessible(&view, QStringLiteral("Chạy Tác vụ ") + id, QAccessible::Button);
+}
+
+void clickRun(QWidget& view, const QString& id)
+{
+    QAccessibleInterface* button = runButton(view, id);
+    ASSERT_TRUE(button) << id.toStdString();
+    QWidget* viewport = listOf(view)->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFromGlobal(button->rect().center()));
+}
+
+bool running(QWidget& view, const QString& id)
+{
+    QAccessibleInterface* button = runButton(view, id);
+    return button && button->state().busy;
+}
+
+// What a row shows beside its button ("Xong" or nothing) and under its detail.
+QString statusText(QWidget& view, int row)
+{
+    return listOf(view)->model()->index(row, 0).data(MaintenanceRows::StatusRole).toString();
+}
+QString failureText(QWidget& view, int row)
+{
+    return listOf(view)->model()->index(row, 0).data(MaintenanceRows::FailureRole).toString();
 }
 
 } // namespace
@@ -63,43 +91,50 @@ TEST_F(MaintenanceViewTest, RunsShowSpinnersThenDoneOrTheFailureAndUnavailableTa
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
 
     // Lock and password tooltip for administrator tasks only; the wording is this system's.
-    EXPECT_EQ(view.runTip(0), QStringLiteral("Hệ thống sẽ hỏi mật khẩu quản trị"));
-    EXPECT_EQ(view.runTip(1), QString());
-    EXPECT_TRUE(view.runEnabled(0));
-    EXPECT_FALSE(view.runEnabled(2));
-    EXPECT_EQ(view.runTip(2), QStringLiteral("Không khả dụng trên hệ thống này: không có."));
-    EXPECT_EQ(view.failureText(2), view.runTip(2));
-    EXPECT_EQ(view.rows()->data(view.rows()->index(1), Qt::AccessibleTextRole).toString(), QStringLiteral("Chạy Tác vụ ql"));
+    ASSERT_TRUE(runButton(view, "ram") && runButton(view, "ql") && runButton(view, "snapshots"));
+    EXPECT_EQ(runButton(view, "ram")->text(QAccessible::Description), QStringLiteral("Hệ thống sẽ hỏi mật khẩu quản trị"));
+    EXPECT_EQ(runButton(view, "ql")->text(QAccessible::Description), QString());
+    EXPECT_FALSE(runButton(view, "ram")->state().disabled);
+    EXPECT_TRUE(runButton(view, "snapshots")->state().disabled);
+    EXPECT_EQ(runButton(view, "snapshots")->text(QAccessible::Description),
+              QStringLiteral("Không khả dụng trên hệ thống này: không có."));
+    EXPECT_EQ(failureText(view, 2), runButton(view, "snapshots")->text(QAccessible::Description));
+    EXPECT_EQ(listOf(view)->model()->index(1, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Chạy Tác vụ ql"));
     // The detail painted in a row is this system's wording, made when the rows are.
-    EXPECT_EQ(view.rows()->task(1).detail, QStringLiteral("Xoá hình thu nhỏ bị lỗi trong trình quản lý tệp."));
+    auto* rows = dynamic_cast<MaintenanceRows*>(listOf(view)->model());
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->task(1).detail, QStringLiteral("Xoá hình thu nhỏ bị lỗi trong trình quản lý tệp."));
 
-    clickRun(view, 0);
-    clickRun(view, 1);
-    clickRun(view, 2);
-    EXPECT_EQ(view.statusText(0), QStringLiteral("running"));
-    EXPECT_EQ(view.statusText(1), QStringLiteral("running"));
-    clickRun(view, 0);   // pressing a running task again starts nothing
+    clickRun(view, "ram");
+    clickRun(view, "ql");
+    clickRun(view, "snapshots");
+    EXPECT_TRUE(running(view, "ram"));
+    EXPECT_TRUE(running(view, "ql"));
+    clickRun(view, "ram");   // pressing a running task again starts nothing
     ASSERT_TRUE(waitUntil([&] { return *ram.runs == 1 && *ql.runs == 1; }));
 
     ql.gate->open();
-    ASSERT_TRUE(waitUntil([&] { return !view.failureText(1).isEmpty(); }));
-    EXPECT_EQ(view.failureText(1), QStringLiteral("Chưa chạy được. ") + ql.result->output);
-    EXPECT_EQ(view.statusText(1), QString());
-    EXPECT_EQ(view.statusText(0), QStringLiteral("running"));   // each row on its own
+    ASSERT_TRUE(waitUntil([&] { return !failureText(view, 1).isEmpty(); }));
+    EXPECT_EQ(failureText(view, 1), QStringLiteral("Chưa chạy được. ") + ql.result->output);
+    EXPECT_FALSE(running(view, "ql"));
+    EXPECT_EQ(statusText(view, 1), QString());
+    EXPECT_TRUE(running(view, "ram"));   // each row on its own
     // The failure line is cut to three lines: the row is no taller than that allows.
-    const int withFailure = view.list()->rowRect(1).height();
-    EXPECT_LT(withFailure, view.list()->rowRect(0).height() + 4 * 20);
+    const int withFailure = listOf(view)->rowRect(1).height();
+    EXPECT_LT(withFailure, listOf(view)->rowRect(0).height() + 4 * 20);
 
     ram.gate->open();
-    ASSERT_TRUE(waitUntil([&] { return view.statusText(0) == QStringLiteral("Xong"); }));
+    ASSERT_TRUE(waitUntil([&] { return statusText(view, 0) == QStringLiteral("Xong"); }));
+    EXPECT_FALSE(running(view, "ram"));
     EXPECT_EQ(*snap.runs, 0);
     EXPECT_EQ(model.state("snapshots"), std::nullopt);
 
     // Running the failed task again and succeeding replaces the failure with "Xong".
     *ql.result = {0, {}};
-    clickRun(view, 1);
-    ASSERT_TRUE(waitUntil([&] { return view.statusText(1) == QStringLiteral("Xong"); }));
-    EXPECT_EQ(view.failureText(1), QString());
+    clickRun(view, "ql");
+    ASSERT_TRUE(waitUntil([&] { return statusText(view, 1) == QStringLiteral("Xong"); }));
+    EXPECT_FALSE(running(view, "ql"));
+    EXPECT_EQ(failureText(view, 1), QString());
     EXPECT_FALSE(view.grab().isNull());
 }
 
@@ -112,7 +147,7 @@ TEST_F(MaintenanceViewTest, LeavingTheScreenKeepsTheStatesAndARunEndsWithoutIt)
         view->resize(800, 500);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        clickRun(*view, 0);
+        clickRun(*view, "ram");
         ASSERT_TRUE(waitUntil([&] { return *ram.runs == 1; }));
     }
     ram.gate->open();   // the screen is gone; the model still records the outcome
@@ -120,5 +155,6 @@ TEST_F(MaintenanceViewTest, LeavingTheScreenKeepsTheStatesAndARunEndsWithoutIt)
     MaintenanceView again(model, Qt::cyan, {ram.task("ram", true)});
     again.resize(800, 500);
     again.show();
-    EXPECT_EQ(again.statusText(0), QStringLiteral("Xong"));
+    EXPECT_EQ(statusText(again, 0), QStringLiteral("Xong"));
+    EXPECT_FALSE(running(again, "ram"));
 }

@@ -11,6 +11,8 @@
 #include "ui/uninstaller/UninstallerView.h"
 
 #include "models/ModelTestSupport.h"
+#include "ui/AccessibleTree.h"
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 #include "support/FakeHome.h"
 
@@ -30,6 +32,15 @@ namespace {
 
 void clickRow(RowList* list, int row);
 QPushButton* buttonTitled(QMessageBox* box, const QString& text);
+
+RowList* appList(QWidget& view) { return listOf<InstalledAppRows>(&view); }
+RowList* leftoverList(QWidget& view) { return listOf<LeftoverRows>(&view); }
+PillButton* uninstallButton(QWidget& view) { return shownButton<PillButton>(&view, QStringLiteral("Gỡ cài đặt")); }
+
+// The detail area shows either the hint to pick an application or the chosen one's details.
+const QString kPickHint = QStringLiteral("Chọn một ứng dụng để xem nó đã để lại những gì.");
+bool showsHint(QWidget& view) { return labelShowing(&view, kPickHint) && !uninstallButton(view); }
+bool showsDetail(QWidget& view) { return !labelShowing(&view, kPickHint) && uninstallButton(view); }
 
 class UninstallerViewTest : public UiTest {
 protected:
@@ -86,14 +97,15 @@ protected:
         view.show();
         if (!waitUntil([&] { return !model.loading() && model.apps().size() == 1; }))
             return {QStringLiteral("(not loaded)")};
-        clickRow(view.appList(), 0);
+        clickRow(appList(view), 0);
         if (!waitUntil([&] { return model.leftovers().size() == 1; }))
             return {QStringLiteral("(no leftovers)")};
-        view.uninstallButton()->click();
-        if (!view.confirmation())
+        uninstallButton(view)->click();
+        Dialog* box = openDialog(&view);
+        if (!box)
             return {QStringLiteral("(no confirmation)")};
-        const QStringList said{view.confirmation()->informativeText(), view.confirmation()->confirmButton()->text()};
-        buttonTitled(view.confirmation(), QStringLiteral("Huỷ"))->click();
+        const QStringList said{box->informativeText(), box->confirmButton()->text()};
+        buttonTitled(box, QStringLiteral("Huỷ"))->click();
         EXPECT_FALSE(model.busy());
         return said;
     }
@@ -131,7 +143,7 @@ protected:
 QStringList rowNames(UninstallerView& view)
 {
     QStringList out;
-    auto* m = view.appList()->model();
+    auto* m = appList(view)->model();
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, 0).data().toString();
     return out;
@@ -159,7 +171,7 @@ TEST_F(UninstallerViewTest, SearchSortPickLeftoversAndUninstallIntoTheTrash)
     view.resize(1100, 700);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    EXPECT_EQ(view.detailState(), QStringLiteral("empty"));
+    EXPECT_TRUE(showsHint(view));
     ASSERT_TRUE(waitUntil([&] { return !model.loading() && model.apps().size() == 3; }));
     EXPECT_EQ(rowNames(view), QStringList({"Arc", "Bear Notes", "Zed"}));
     InstalledApp unmeasured;
@@ -168,37 +180,47 @@ TEST_F(UninstallerViewTest, SearchSortPickLeftoversAndUninstallIntoTheTrash)
     EXPECT_EQ(UninstallerView::sizeLine(unmeasured), byteSizeText(1));
 
     // Search and order are the model's: typing edits its query, the segments its order.
-    QTest::keyClicks(view.searchField(), QStringLiteral("AR"));
+    QLineEdit* search = fieldAsking(&view, QStringLiteral("Tìm ứng dụng"));
+    ASSERT_TRUE(search);
+    QTest::keyClicks(search, QStringLiteral("AR"));
     EXPECT_EQ(model.query(), QStringLiteral("AR"));
     EXPECT_EQ(rowNames(view), QStringList({"Arc", "Bear Notes"}));
-    QTest::mouseClick(view.sortControl(), Qt::LeftButton, {}, view.sortControl()->segmentRect(1).center());
+    auto* sort = view.findChild<SortControl*>();
+    ASSERT_TRUE(sort);
+    QTest::mouseClick(sort, Qt::LeftButton, {}, sort->segmentRect(1).center());
     EXPECT_TRUE(model.bySize());
+    EXPECT_TRUE(shownButton(&view, QStringLiteral("Dung lượng"))->isChecked());
     EXPECT_EQ(rowNames(view), QStringList({"Bear Notes", "Arc"}));
-    view.searchField()->clear();
-    QTest::keyClick(view.searchField(), Qt::Key_Backspace);   // an edit by the user empties the query
+    search->clear();
+    QTest::keyClick(search, Qt::Key_Backspace);   // an edit by the user empties the query
     model.setQuery({});
     EXPECT_EQ(rowNames(view), QStringList({"Bear Notes", "Arc", "Zed"}));
 
     // Pick the application: its details and leftovers, all checked.
-    clickRow(view.appList(), 0);
-    EXPECT_EQ(view.detailState(), QStringLiteral("detail"));
-    EXPECT_EQ(view.nameLabel()->text(), QStringLiteral("Bear Notes"));
-    EXPECT_EQ(view.versionLabel()->text(), QStringLiteral("Phiên bản 2.1 · com.example.bearnotes"));
-    EXPECT_EQ(view.lastUsedLabel()->text(), QStringLiteral("Chưa rõ lần dùng cuối"));
+    clickRow(appList(view), 0);
+    EXPECT_TRUE(showsDetail(view));
+    EXPECT_TRUE(labelShowing(&view, QStringLiteral("Bear Notes")));
+    EXPECT_TRUE(labelShowing(&view, QStringLiteral("Phiên bản 2.1 · com.example.bearnotes")));
+    EXPECT_TRUE(labelShowing(&view, QStringLiteral("Chưa rõ lần dùng cuối")));
     ASSERT_TRUE(waitUntil([&] { return model.leftovers().size() == 2; }));
-    EXPECT_EQ(view.listHeading()->text(), QStringLiteral("Tệp liên quan"));
+    EXPECT_TRUE(labelShowing(&view, QStringLiteral("Tệp liên quan")));
+    EXPECT_FALSE(labelShowing(&view, QStringLiteral("Không thấy tệp liên quan")));
     const std::int64_t bundle = model.current()->size;
-    EXPECT_EQ(view.totalLabel()->text(), byteSizeText(bundle + 6000));
-    EXPECT_EQ(view.leftoverList()->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+    EXPECT_TRUE(labelShowing(&view, byteSizeText(bundle + 6000)));
+    EXPECT_EQ(leftoverList(view)->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
               QString::fromStdString(cache.parent_path().native()));
 
     // Unchecking the cache lowers the total; the dialog then names one leftover.
-    QTest::mouseClick(view.leftoverList()->viewport(), Qt::LeftButton, {}, view.checkBoxRect(1).center());
+    QAccessibleInterface* keepCache = findAccessible(&view, QStringLiteral("Chọn com.example.bearnotes"), QAccessible::CheckBox);
+    ASSERT_TRUE(keepCache);
+    QWidget* leftovers = leftoverList(view)->viewport();
+    QTest::mouseClick(leftovers, Qt::LeftButton, {}, leftovers->mapFromGlobal(keepCache->rect().center()));
     EXPECT_EQ(model.chosen().size(), 1u);
-    EXPECT_EQ(view.totalLabel()->text(), byteSizeText(bundle + 4000));
+    EXPECT_TRUE(labelShowing(&view, byteSizeText(bundle + 4000)));
+    EXPECT_FALSE(labelShowing(&view, byteSizeText(bundle + 6000)));
 
-    view.uninstallButton()->click();
-    QMessageBox* box = view.confirmation();
+    uninstallButton(view)->click();
+    QMessageBox* box = openDialog(&view);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_EQ(box->text(), QStringLiteral("Gỡ Bear Notes?"));
@@ -207,16 +229,17 @@ TEST_F(UninstallerViewTest, SearchSortPickLeftoversAndUninstallIntoTheTrash)
     EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Huỷ"));
     EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("Huỷ"));
     QTest::keyClick(box, Qt::Key_Escape);   // "Huỷ" changes nothing
-    ASSERT_TRUE(waitUntil([&] { return view.confirmation() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return view.findChild<Dialog*>() == nullptr; }));   // closed and gone
     EXPECT_TRUE(trashed().empty());
     EXPECT_FALSE(model.busy());
 
-    view.uninstallButton()->click();
-    box = view.confirmation();
+    uninstallButton(view)->click();
+    box = openDialog(&view);
     ASSERT_NE(box, nullptr);
     buttonTitled(box, QStringLiteral("Chuyển vào Thùng rác"))->click();
-    ASSERT_TRUE(waitUntil([&] { return view.alert()->box() != nullptr && !model.busy(); }));
-    Dialog* report = view.alert()->box();
+    // The confirmation closed with the click: a dialog open now is the report.
+    ASSERT_TRUE(waitUntil([&] { return openDialog(&view) != nullptr && !model.busy(); }));
+    Dialog* report = openDialog(&view);
     EXPECT_EQ(report->windowTitle(), QStringLiteral("Gỡ cài đặt"));
     // The size is what the cleaner measured on the disk.
     EXPECT_TRUE(report->message().startsWith(QStringLiteral("Bear Notes đã vào Thùng rác cùng 1 mục liên quan (")));
@@ -235,7 +258,7 @@ TEST_F(UninstallerViewTest, SearchSortPickLeftoversAndUninstallIntoTheTrash)
     EXPECT_EQ(bundles, 1);
     EXPECT_EQ(plists, 1);
     EXPECT_EQ(rowNames(view), QStringList({"Arc", "Zed"}));
-    EXPECT_EQ(view.detailState(), QStringLiteral("empty"));
+    EXPECT_TRUE(showsHint(view));
     report->button(QMessageBox::Ok)->click();
     EXPECT_EQ(model.message(), std::nullopt);
 }
@@ -254,18 +277,18 @@ TEST_F(UninstallerViewTest, WhatTheDialogNamedIsWhatGoesEvenIfLeftoversArriveLat
     view.resize(1100, 700);
     view.show();
     ASSERT_TRUE(waitUntil([&] { return !model.loading() && model.apps().size() == 3; }));
-    clickRow(view.appList(), 1);   // Bear Notes, name order
+    clickRow(appList(view), 1);   // Bear Notes, name order
     ASSERT_EQ(model.current()->name, QStringLiteral("Bear Notes"));
-    EXPECT_EQ(view.listHeading()->text(), QStringLiteral("Không thấy tệp liên quan"));
-    view.uninstallButton()->click();
-    QMessageBox* box = view.confirmation();
+    EXPECT_TRUE(labelShowing(&view, QStringLiteral("Không thấy tệp liên quan")));
+    uninstallButton(view)->click();
+    QMessageBox* box = openDialog(&view);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->informativeText().startsWith(QStringLiteral("Ứng dụng sẽ được đóng, rồi vào Thùng rác cùng 0 mục liên quan.")));
     gate->open();
     ASSERT_TRUE(waitUntil([&] { return model.leftovers().size() == 2; }));
     buttonTitled(box, QStringLiteral("Chuyển vào Thùng rác"))->click();
-    EXPECT_TRUE(view.busySpinner()->isVisible());
-    EXPECT_FALSE(view.uninstallButton()->isEnabled());
+    EXPECT_TRUE(shownIn<Spinner>(&view, [](Spinner*) { return true; }));
+    EXPECT_FALSE(uninstallButton(view)->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return model.message().has_value() && !model.busy(); }));
     EXPECT_TRUE(model.message()->startsWith(QStringLiteral("Bear Notes đã vào Thùng rác cùng 0 mục liên quan (")));
     EXPECT_FALSE(fs::exists(home / "Applications/Bear Notes.app"));

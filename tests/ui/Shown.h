@@ -1,0 +1,61 @@
+#pragma once
+// Finding what a person sees on a screen: a label by its text, a button by its title, a field
+// by its placeholder, a list by the rows it holds, the dialog that is open. Only widgets
+// shown now count; buttons and fields are looked for in the screen's own window, not in its
+// dialogs.
+
+#include "ui/design/Dialog.h"
+#include "ui/design/RowList.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace kelvra::test {
+
+template <class W>
+W* shownIn(QWidget* root, auto matches)
+{
+    for (W* w : root->findChildren<W*>())
+        if (w->isVisible() && w->window() == root->window() && matches(w))
+            return w;
+    return nullptr;
+}
+
+inline QLabel* labelShowing(QWidget* root, const QString& text)
+{
+    return shownIn<QLabel>(root, [&](QLabel* l) { return l->text() == text; });
+}
+
+template <class B = QAbstractButton>
+B* shownButton(QWidget* root, const QString& title)
+{
+    return shownIn<B>(root, [&](B* b) { return b->text() == title; });
+}
+
+inline QLineEdit* fieldAsking(QWidget* root, const QString& placeholder)
+{
+    return shownIn<QLineEdit>(root, [&](QLineEdit* e) { return e->placeholderText() == placeholder; });
+}
+
+// The list whose rows are `Rows` (the screen's item model for them), shown or not.
+template <class Rows>
+RowList* listOf(QWidget* root)
+{
+    for (RowList* l : root->findChildren<RowList*>())
+        if (dynamic_cast<Rows*>(l->model()))
+            return l;
+    return nullptr;
+}
+
+// The dialog open over the screen, or null.
+inline Dialog* openDialog(QWidget* root)
+{
+    for (Dialog* d : root->findChildren<Dialog*>())
+        if (d->isVisible())
+            return d;
+    return nullptr;
+}
+
+} // namespace kelvra::test
