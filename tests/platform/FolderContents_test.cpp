@@ -1,6 +1,7 @@
 #include "platform/FolderContents.h"
 #include "support/FakeHome.h"
 #include "support/FolderChain.h"
+#include "support/Outcomes.h"
 
 #include <gtest/gtest.h>
 
@@ -39,4 +40,24 @@ TEST(FolderContents, EmptiesAChainOfAnyDepth)
     EXPECT_EQ(emptied.removed, 203);   // a.png, the link, the chain's file and the branch's
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     EXPECT_EQ(std::filesystem::file_size(outside), 300u);
+}
+
+// A deep folder that may be read but not passed through (mode 600) cannot lead back up by
+// its "..": it is reached again from the nearest open folder above and still removed.
+TEST(FolderContents, DeepFolderWithoutSearchPermission)
+{
+    FakeHome h;
+    std::filesystem::path deep = "cache/locked";
+    for (int i = 0; i < 100; ++i)
+        deep /= "d";
+    const auto bottom = h.dir(deep);
+    h.file("cache/locked/top.txt", 10);
+    kelvra::test::handToUnprivilegedUser(h / "cache");
+    ASSERT_EQ(::chmod(bottom.c_str(), 0600), 0);
+
+    const int result = kelvra::test::withoutPrivileges([&] {
+        const Platform::EmptiedFolder emptied = Platform::emptyFolder(h / "cache/locked");
+        return emptied.error == 0 && emptied.removed == 1 && std::filesystem::is_empty(h / "cache/locked") ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
 }
