@@ -4,6 +4,7 @@
 #include "engine/FS.h"
 #include "engine/SafetyGuard.h"
 #include "engine/Shell.h"
+#include "platform/AllocatedSize.h"
 #include "platform/DescriptorAccess.h"
 #include "platform/Fd.h"
 #include "platform/FolderContents.h"
@@ -87,7 +88,7 @@ int openChildDir(int dirFd, const char* name, dev_t dev)
 // name of the same file stays (a hard link), when nothing is given back.
 std::int64_t releasedBy(const struct stat& st)
 {
-    return S_ISDIR(st.st_mode) || st.st_nlink <= 1 ? std::int64_t(st.st_blocks) * 512 : 0;
+    return S_ISDIR(st.st_mode) || st.st_nlink <= 1 ? Platform::allocatedSize(st) : 0;
 }
 
 bool sameEntry(const struct stat& a, const struct stat& b)

@@ -2,6 +2,7 @@
 
 #include "engine/FS.h"
 #include "engine/ParallelWalk.h"
+#include "platform/AllocatedSize.h"
 #include "platform/DirectoryNames.h"
 
 #include <fcntl.h>
@@ -183,14 +184,14 @@ std::vector<LensNode> LensIndex::children(const std::filesystem::path& folder) c
                 continue;
             }
             if (!S_ISDIR(st.st_mode)) {
-                node.size = std::int64_t(st.st_blocks) * 512;
+                node.size = Platform::allocatedSize(st);
             } else {
                 node.isFolder = !name.ends_with(".app") || name == ".app";
                 const std::uint32_t c = at == none ? none : child(at, name);
                 if (c != none && folders_[c].size >= 0)
                     node.size = folders_[c].size;
                 else if (haveFolderStat && st.st_dev != folderStat.st_dev)
-                    node.size = std::int64_t(st.st_blocks) * 512;   // another file system
+                    node.size = Platform::allocatedSize(st);   // another file system
                 else
                     unmeasured.push_back(nodes.size());
             }

@@ -1,7 +1,8 @@
 #include "platform/Trash.h"
 
-#include "platform/HomeLayout.h"
+#include "platform/AllocatedSize.h"
 #include "platform/Fd.h"
+#include "platform/HomeLayout.h"
 #include "platform/Mounts.h"
 
 #include "platform/Platform.h"
@@ -306,7 +307,7 @@ std::int64_t forgetTrashEntry(const std::filesystem::path& trash, const std::str
     struct stat st;
     if (info.get() >= 0 && ::fstatat(info.get(), record.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)
         && ::unlinkat(info.get(), record.c_str(), 0) == 0 && st.st_nlink == 1)
-        freed = std::int64_t(st.st_blocks) * 512;
+        freed = allocatedSize(st);
 
     // directorysizes: "<bytes> <mtime> <percent-encoded name>" per folder entry.
     Fd sizes{::openat(root.get(), "directorysizes", O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
