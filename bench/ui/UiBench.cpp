@@ -232,6 +232,16 @@ void pressUninstall(QWidget* screen)
             button->click();
 }
 
+// The list of `screen` whose rows are `Rows`.
+template <class Rows>
+RowList* listOf(QWidget* screen)
+{
+    for (auto* list : screen->findChildren<RowList*>())
+        if (dynamic_cast<Rows*>(list->model()))
+            return list;
+    return nullptr;
+}
+
 // The dialog open over `screen`, or null.
 Dialog* openDialog(QWidget* screen)
 {
@@ -652,9 +662,9 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
         QTest::qWait(80);
         save(stage.backdrop.grab(), "optimization-apps");
         if (auto* screen = stage.backdrop.findChild<OptimizationView*>()) {
-            keyboardOn(&stage.backdrop, screen->agentList(), {Qt::Key_Down});
+            keyboardOn(&stage.backdrop, listOf<LaunchAgentRows>(screen), {Qt::Key_Down});
             save(stage.backdrop.grab(), "focus-optimization-switch");
-            keyboardOn(&stage.backdrop, screen->appList(), {});
+            keyboardOn(&stage.backdrop, listOf<HeavyAppRows>(screen), {});
             save(stage.backdrop.grab(), "focus-optimization-quit");
         }
     }
@@ -676,11 +686,7 @@ bool toolShots(AppState& app, MainWindow* main, const QString& out)
     QTest::qWait(100);
     save(main->grab(), "uninstaller-selected");
     if (auto* screen = main->root()->findChild<UninstallerView*>()) {
-        RowList* leftovers = nullptr;
-        for (auto* list : screen->findChildren<RowList*>())
-            if (dynamic_cast<LeftoverRows*>(list->model()))
-                leftovers = list;
-        keyboardOn(main, leftovers, {Qt::Key_Down});
+        keyboardOn(main, listOf<LeftoverRows>(screen), {Qt::Key_Down});
         save(main->grab(), "focus-uninstaller-leftover");
         main->setFocus();
     }

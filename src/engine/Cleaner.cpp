@@ -4,7 +4,9 @@
 #include "engine/FS.h"
 #include "engine/SafetyGuard.h"
 #include "engine/Shell.h"
+#include "platform/AllocatedSize.h"
 #include "platform/DescriptorAccess.h"
+#include "platform/Fd.h"
 #include "platform/FolderContents.h"
 #include "platform/RunningApplications.h"
 #include "platform/Trash.h"
@@ -22,6 +24,8 @@
 namespace kelvra::Cleaner {
 namespace {
 
+using Platform::Fd;
+
 std::function<void(const std::filesystem::path&)> beforeRemoval;   // tests only
 
 const QString runningText = QStringLiteral("Ứng dụng đang chạy, hãy thoát rồi thử lại");
@@ -29,15 +33,6 @@ const QString outsideText = QStringLiteral("Ngoài thư mục kiểm thử");
 const QString changedText = QStringLiteral("Mục đã thay đổi sau khi quét");
 const QString alreadyTrashedText = QStringLiteral("Mục này đã ở trong Thùng rác");
 const QString recordKeptText = QStringLiteral("Mục của bản ghi này vẫn còn trong Thùng rác");
-
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int f) : fd(f) {}
-    Fd(Fd&& o) noexcept : fd(o.fd) { o.fd = -1; }
-    Fd& operator=(Fd&& o) noexcept { std::swap(fd, o.fd); return *this; }
-    ~Fd() { if (fd >= 0) ::close(fd); }
-};
 
 // The folder holding a judged path, opened one component at a time without following any
 // link, and the entry's name in it.
@@ -56,14 +51,14 @@ Parent openParent(const std::filesystem::path& judged)
         return p;
     }
     p.dir = Fd(Platform::holdFolder(AT_FDCWD, "/"));
-    if (p.dir.fd < 0) {
+    if (p.dir.get() < 0) {
         p.error = errno;
         return p;
     }
     for (const auto& comp : judged.parent_path().relative_path()) {
         // Held, not opened for reading: folders we may only pass through (mode 711) count.
-        Fd next(Platform::holdFolder(p.dir.fd, comp.c_str()));
-        if (next.fd < 0) {
+        Fd next(Platform::holdFolder(p.dir.get(), comp.c_str()));
+        if (next.get() < 0) {
             p.error = errno;
             return p;
         }
@@ -93,7 +88,7 @@ int openChildDir(int dirFd, const char* name, dev_t dev)
 // name of the same file stays (a hard link), when nothing is given back.
 std::int64_t releasedBy(const struct stat& st)
 {
-    return S_ISDIR(st.st_mode) || st.st_nlink <= 1 ? std::int64_t(st.st_blocks) * 512 : 0;
+    return S_ISDIR(st.st_mode) || st.st_nlink <= 1 ? Platform::allocatedSize(st) : 0;
 }
 
 bool sameEntry(const struct stat& a, const struct stat& b)
@@ -118,14 +113,14 @@ int removeEntry(int dirFd, const std::string& name, const struct stat& st, std::
     if (::fstat(dirFd, &parent) != 0)
         return errno;
     Fd dir(openChildDir(dirFd, name.c_str(), parent.st_dev));
-    if (dir.fd < 0)
+    if (dir.get() < 0)
         return errno;
     struct stat opened;
-    if (::fstat(dir.fd, &opened) != 0)
+    if (::fstat(dir.get(), &opened) != 0)
         return errno;
     if (!sameEntry(opened, st))
         return entrySwapped;
-    int first = Platform::removeFolderContents(dir.fd, [&](const struct stat& gone) { freed += releasedBy(gone); });
+    int first = Platform::removeFolderContents(dir.get(), [&](const struct stat& gone) { freed += releasedBy(gone); });
     if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) == 0)
         freed += releasedBy(st);
     else if (!first)
@@ -187,7 +182,7 @@ bool recordOfRemainingEntry(const SafetyGuard::TrashPlace& place)
     const Parent parent = openParent(place.trash / "files" / place.entry);
     if (parent.error)
         return parent.error != ENOENT;   // cannot tell: keep the record
-    return exists(parent.dir.fd, parent.name);
+    return exists(parent.dir.get(), parent.name);
 }
 
 } // namespace
@@ -239,7 +234,7 @@ int moveToDesktopTrash(const std::filesystem::path& path, bool finderFallback,
     const Parent parent = openParent(judged);
     if (parent.error)
         return parent.error;
-    return desktopTrash(parent.dir.fd, parent.name, judged, finderFallback, homeTrash);
+    return desktopTrash(parent.dir.get(), parent.name, judged, finderFallback, homeTrash);
 }
 
 void setBeforeRemovalForTesting(std::function<void(const std::filesystem::path&)> hook)
@@ -278,7 +273,7 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, Find
             Parent parent = openParent(judged);
             struct stat st;
             if (!parent.error && !parent.name.empty()
-                && ::fstatat(parent.dir.fd, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                && ::fstatat(parent.dir.get(), parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 parent.error = errno;
             if (parent.error == ENOENT)
                 continue;   // gone since the scan: neither a failure nor any size
@@ -316,12 +311,12 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, Find
 
             // A deletion counts what it removes as it goes; a move takes the whole entry.
             const std::int64_t before =
-                item.mode == RemovalMode::trash ? measure(parent.dir.fd, parent.name, judged) : 0;
+                item.mode == RemovalMode::trash ? measure(parent.dir.get(), parent.name, judged) : 0;
             if (beforeRemoval)
                 beforeRemoval(judged);
             // What is removed is still the entry examined above, or nothing.
             struct stat now;
-            if (::fstatat(parent.dir.fd, parent.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (::fstatat(parent.dir.get(), parent.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno != ENOENT)
                     fail(describe(errno));
                 continue;   // removed by someone else meanwhile: gone, but theirs to count
@@ -333,13 +328,13 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, Find
             std::int64_t delta = 0;
             int error = 0;
             if (item.mode == RemovalMode::trash) {
-                error = moveToTrash(parent.dir.fd, parent.name, judged, finderFallback == FinderFallback::yes);
+                error = moveToTrash(parent.dir.get(), parent.name, judged, finderFallback == FinderFallback::yes);
                 if (error == 0)
                     delta = before;
             } else {
-                error = removeEntry(parent.dir.fd, parent.name, now, delta);
+                error = removeEntry(parent.dir.get(), parent.name, now, delta);
             }
-            const bool vanished = error == ENOENT && !exists(parent.dir.fd, parent.name);
+            const bool vanished = error == ENOENT && !exists(parent.dir.get(), parent.name);
             if (vanished)
                 error = 0;
             if (error == entrySwapped)
@@ -348,7 +343,7 @@ CleanReport clean(const std::vector<ScanItem>& items, ScanContext& context, Find
                 fail(describe(error));
             // A Trash entry deleted for good takes its record and its size line along.
             const bool trashEntryGone = inTrash && inTrash->keepsRecords && inTrash->whole && !inTrash->entry.empty()
-                && (inTrash->record || !error) && !exists(parent.dir.fd, parent.name);
+                && (inTrash->record || !error) && !exists(parent.dir.get(), parent.name);
             if (trashEntryGone)
                 delta += Platform::forgetTrashEntry(inTrash->trash, inTrash->entry);
             if (item.mode == RemovalMode::trash)

@@ -3,6 +3,7 @@
 #include "engine/DirectoryOpening.h"
 #include "engine/Log.h"
 #include "engine/ParallelWalk.h"
+#include "platform/AllocatedSize.h"
 #include "platform/DirectoryNames.h"
 
 #include <QFile>
@@ -96,7 +97,7 @@ public:
             if (!enter(::open(root.c_str(), directoryFlags), st, 0))
                 walkFrames();
         } else {
-            const std::int64_t size = std::int64_t(st.st_blocks) * 512;
+            const std::int64_t size = Platform::allocatedSize(st);
             total_ += size;
             if (S_ISREG(st.st_mode) && visit_)
                 visit_(entry(st, false));
@@ -191,7 +192,7 @@ private:
     // ownership of fd.
     std::optional<std::int64_t> enter(int fd, const struct stat& st, int level)
     {
-        const std::int64_t own = std::int64_t(st.st_blocks) * 512;
+        const std::int64_t own = Platform::allocatedSize(st);
         std::vector<std::string> names;
         if (fd < 0 || !readNames(fd, names)) {
             // Reported a second time, as unreadable.
@@ -240,7 +241,7 @@ private:
                 continue;
             if (!ok)
                 continue;   // vanished or no status: passed over
-            const std::int64_t s = std::int64_t(cst.st_blocks) * 512;
+            const std::int64_t s = Platform::allocatedSize(cst);
             if (!S_ISDIR(cst.st_mode)) {
                 total_ += s;
                 f.sum += s;
@@ -322,7 +323,7 @@ Entry entryOf(const std::filesystem::path& path, const struct ::stat& st, bool i
     Entry e;
     e.path = path;
     e.isDirectory = isDirectory;
-    e.size = std::int64_t(st.st_blocks) * 512;
+    e.size = Platform::allocatedSize(st);
     e.length = st.st_size;
     const qint64 m = st.st_mtim.tv_sec;
     const qint64 a = std::max<qint64>(st.st_atim.tv_sec, m);

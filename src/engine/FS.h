@@ -42,7 +42,7 @@ namespace kelvra::FS {
 struct Entry {
     std::filesystem::path path;   // walked root followed by the names below it
     bool isDirectory = false;     // directories come before their contents
-    std::int64_t size = 0;        // own allocated size: st_blocks * 512
+    std::int64_t size = 0;        // own allocated size (Platform::allocatedSize)
     std::int64_t length = 0;      // st_size: identical files have equal lengths, not blocks
     QDateTime modified;           // whole seconds
     std::int64_t modifiedNs = 0;  // the modification time to the nanosecond: tells a rewrite

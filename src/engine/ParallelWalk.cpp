@@ -2,6 +2,7 @@
 
 #include "engine/DirectoryOpening.h"
 #include "engine/Log.h"
+#include "platform/AllocatedSize.h"
 #include "platform/DirectoryNames.h"
 
 
@@ -103,7 +104,7 @@ public:
             struct stat st;
             if (r.empty() || ::lstat(r.c_str(), &st) != 0)
                 continue;
-            const std::int64_t own = std::int64_t(st.st_blocks) * 512;
+            const std::int64_t own = Platform::allocatedSize(st);
             if (!S_ISDIR(st.st_mode)) {
                 totals_[i] += own;
                 if (select_ && S_ISREG(st.st_mode) && (!select_->file || select_->file(candidate(r, st))))
@@ -147,7 +148,7 @@ private:
     {
         const auto slash = path.rfind('/');
         return {slash == std::string_view::npos ? path : path.substr(slash + 1),
-                std::int64_t(st.st_blocks) * 512, std::int64_t(st.st_size), false};
+                Platform::allocatedSize(st), std::int64_t(st.st_size), false};
     }
 
     void work()
@@ -310,7 +311,7 @@ private:
                 break;
             if (!ok)
                 continue;
-            const std::int64_t size = std::int64_t(st.st_blocks) * 512;
+            const std::int64_t size = Platform::allocatedSize(st);
             if (!S_ISDIR(st.st_mode)) {
                 files += size;
                 if (keeping && S_ISREG(st.st_mode)

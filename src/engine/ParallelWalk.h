@@ -65,7 +65,7 @@ enum class Pick {
 // what is kept.
 struct Candidate {
     std::string_view name;        // the last name
-    std::int64_t size = 0;        // allocated: st_blocks * 512
+    std::int64_t size = 0;        // allocated: Platform::allocatedSize
     std::int64_t length = 0;      // st_size
     bool isDataless = false;      // as Entry::isDataless
 };

@@ -2,10 +2,11 @@
 #include "engine/HomeRoots.h"
 #include "engine/ParallelWalk.h"
 #include "engine/scanners/Scanners.h"
+#include "support/ChildProgram.h"
 #include "support/FakeHome.h"
 #include "support/FolderChain.h"
 
-#include <QProcess>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -102,12 +103,10 @@ void removeChain(const std::filesystem::path& top)
 
 std::int64_t duTotal(const std::filesystem::path& p)
 {
-    QProcess du;
-    du.start(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("-l"), QStringLiteral("-x"),
-                                    QStringLiteral("-B1"), QString::fromStdString(p.native())});
-    if (!du.waitForFinished(60'000) || du.exitCode() != 0)
+    const auto out = kelvra::test::runProgram("du", {"-s", "-l", "-x", "-B1", p.native()});
+    if (!out)
         return -1;
-    return QString::fromLatin1(du.readAllStandardOutput()).section(QLatin1Char('\t'), 0, 0).toLongLong();
+    return QString::fromStdString(*out).section(QLatin1Char('\t'), 0, 0).toLongLong();
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "support/Fixtures.h"
 
-#include <QProcess>
-#include <QString>
+#include "support/ChildProgram.h"
 
 namespace kelvra::test {
 
@@ -12,11 +11,9 @@ bool unpackFixture(const std::string& name, const std::filesystem::path& into)
     if (!std::filesystem::is_regular_file(archive, ec))
         return false;
     std::filesystem::create_directories(into, ec);
-    QProcess tar;
-    tar.start(QStringLiteral("tar"), {QStringLiteral("-xzf"), QString::fromStdString(archive.native()),
-                                      QStringLiteral("-C"), QString::fromStdString(into.native()),
-                                      QStringLiteral("--strip-components=1"), QStringLiteral("--no-same-owner")});
-    return tar.waitForFinished(60'000) && tar.exitStatus() == QProcess::NormalExit && tar.exitCode() == 0;
+    return runProgram("tar", {"-xzf", archive.native(), "-C", into.native(), "--strip-components=1",
+                              "--no-same-owner"})
+        .has_value();
 }
 
 } // namespace kelvra::test

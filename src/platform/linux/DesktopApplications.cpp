@@ -183,17 +183,21 @@ std::vector<std::filesystem::path> systemApplicationFolders()
 
 std::shared_ptr<const DesktopApplicationTable> desktopApplications()
 {
-    static std::mutex mutex;
-    static std::shared_ptr<const DesktopApplicationTable> cached;
-    static std::vector<std::pair<std::int64_t, std::int64_t>> cachedStamps;
+    struct Cache {
+        std::mutex mutex;
+        std::shared_ptr<const DesktopApplicationTable> table;
+        std::vector<std::pair<std::int64_t, std::int64_t>> stamps;
+    };
+    // Never destroyed: a scan on the pool may still ask while the process exits.
+    static auto* cache = new Cache;
     const auto folders = systemFolders();
     const auto now = stamps(folders);
-    std::lock_guard g(mutex);
-    if (!cached || now != cachedStamps) {
-        cached = std::make_shared<const DesktopApplicationTable>(buildDesktopApplicationTable(folders, systemSearchPath()));
-        cachedStamps = now;
+    std::lock_guard g(cache->mutex);
+    if (!cache->table || now != cache->stamps) {
+        cache->table = std::make_shared<const DesktopApplicationTable>(buildDesktopApplicationTable(folders, systemSearchPath()));
+        cache->stamps = now;
     }
-    return cached;
+    return cache->table;
 }
 
 } // namespace kelvra::Platform

@@ -1,5 +1,7 @@
 #include "platform/Trash.h"
 
+#include "platform/AllocatedSize.h"
+#include "platform/Fd.h"
 #include "platform/HomeLayout.h"
 #include "platform/Mounts.h"
 
@@ -37,11 +39,6 @@ int renameNoReplace(int fromFd, const std::string& from, int toFd, const std::st
     return ::renameat(fromFd, from.c_str(), toFd, to.c_str()) == 0 ? 0 : errno;
 }
 
-struct Fd {
-    int fd = -1;
-    ~Fd() { if (fd >= 0) ::close(fd); }
-};
-
 // Creates the missing folders of dir, each with mode 0700; folders that exist keep the mode
 // their owner gave them.
 int makeMissing(const std::filesystem::path& dir)
@@ -62,11 +59,11 @@ int openTrashFolder(int dirFd, const char* name, int flags, Fd& out)
 {
     if (::mkdirat(dirFd, name, 0700) != 0 && errno != EEXIST)
         return errno;
-    out.fd = ::openat(dirFd, name, flags | O_NOFOLLOW | O_CLOEXEC);
-    if (out.fd < 0)
+    out.reset(::openat(dirFd, name, flags | O_NOFOLLOW | O_CLOEXEC));
+    if (out.get() < 0)
         return errno;
     struct stat st;
-    if (::fstat(out.fd, &st) != 0)
+    if (::fstat(out.get(), &st) != 0)
         return errno;
     if (S_ISLNK(st.st_mode))
         return ELOOP;
@@ -119,14 +116,14 @@ int trashInto(const std::filesystem::path& trash, int dirFd, const std::string& 
     if (int e = makeMissing(trash.parent_path()))
         return e;
     Fd parent{::open(trash.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
-    if (parent.fd < 0)
+    if (parent.get() < 0)
         return errno;
     Fd root, files, info;
-    if (int e = openTrashFolder(parent.fd, trash.filename().c_str(), O_PATH, root))
+    if (int e = openTrashFolder(parent.get(), trash.filename().c_str(), O_PATH, root))
         return e;
-    if (int e = openTrashFolder(root.fd, "files", O_PATH, files))
+    if (int e = openTrashFolder(root.get(), "files", O_PATH, files))
         return e;
-    if (int e = openTrashFolder(root.fd, "info", O_RDONLY | O_DIRECTORY, info))
+    if (int e = openTrashFolder(root.get(), "info", O_RDONLY | O_DIRECTORY, info))
         return e;
 
     const QByteArray record = "[Trash Info]\nPath="
@@ -136,7 +133,7 @@ int trashInto(const std::filesystem::path& trash, int dirFd, const std::string& 
     for (int n = 1; n <= 10000; ++n) {
         const std::string target = candidate(name, n);
         const std::string infoName = target + ".trashinfo";
-        const int fd = ::openat(info.fd, infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::openat(info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -151,18 +148,18 @@ int trashInto(const std::filesystem::path& trash, int dirFd, const std::string& 
             writeErr = errno;
         }
         ::close(fd);
-        if (written && ::fsync(info.fd) != 0 && errno != EINVAL) {
+        if (written && ::fsync(info.get()) != 0 && errno != EINVAL) {
             written = false;
             writeErr = errno;
         }
         if (!written) {
-            ::unlinkat(info.fd, infoName.c_str(), 0);
+            ::unlinkat(info.get(), infoName.c_str(), 0);
             return writeErr ? writeErr : EIO;
         }
-        const int e = renameNoReplace(dirFd, name, files.fd, target);
+        const int e = renameNoReplace(dirFd, name, files.get(), target);
         if (e == 0)
             return 0;
-        ::unlinkat(info.fd, infoName.c_str(), 0);
+        ::unlinkat(info.get(), infoName.c_str(), 0);
         if (e != EEXIST)
             return e;
     }
@@ -231,15 +228,15 @@ int moveIntoFolder(int dirFd, const std::string& name, const std::filesystem::pa
     if (int e = makeMissing(folder.parent_path()))
         return e;
     Fd parent{::open(folder.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
-    if (parent.fd < 0)
+    if (parent.get() < 0)
         return errno;
     // Never through a link: whatever it points to is outside the folder asked for.
     Fd to;
-    if (int e = openTrashFolder(parent.fd, folder.filename().c_str(), O_PATH, to))
+    if (int e = openTrashFolder(parent.get(), folder.filename().c_str(), O_PATH, to))
         return e;
     const std::string uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     const std::string target = uuid + "-" + fitting(name, uuid.size() + 1);
-    return renameNoReplace(dirFd, name, to.fd, target);
+    return renameNoReplace(dirFd, name, to.get(), target);
 }
 
 std::filesystem::path homeTrash()
@@ -302,23 +299,23 @@ std::vector<std::filesystem::path> topDirectoryTrashes(const std::filesystem::pa
 std::int64_t forgetTrashEntry(const std::filesystem::path& trash, const std::string& name)
 {
     Fd root{::open(trash.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
-    if (root.fd < 0 || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    if (root.get() < 0 || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return 0;
     std::int64_t freed = 0;
-    Fd info{::openat(root.fd, "info", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    Fd info{::openat(root.get(), "info", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
     const std::string record = name + ".trashinfo";
     struct stat st;
-    if (info.fd >= 0 && ::fstatat(info.fd, record.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)
-        && ::unlinkat(info.fd, record.c_str(), 0) == 0 && st.st_nlink == 1)
-        freed = std::int64_t(st.st_blocks) * 512;
+    if (info.get() >= 0 && ::fstatat(info.get(), record.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)
+        && ::unlinkat(info.get(), record.c_str(), 0) == 0 && st.st_nlink == 1)
+        freed = allocatedSize(st);
 
     // directorysizes: "<bytes> <mtime> <percent-encoded name>" per folder entry.
-    Fd sizes{::openat(root.fd, "directorysizes", O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
-    if (sizes.fd < 0 || ::fstat(sizes.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    Fd sizes{::openat(root.get(), "directorysizes", O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+    if (sizes.get() < 0 || ::fstat(sizes.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return freed;
     QByteArray text;
     char buf[8192];
-    for (ssize_t n; (n = ::read(sizes.fd, buf, sizeof buf)) > 0;)
+    for (ssize_t n; (n = ::read(sizes.get(), buf, sizeof buf)) > 0;)
         text.append(buf, n);
     QByteArray kept;
     bool dropped = false;
@@ -336,13 +333,13 @@ std::int64_t forgetTrashEntry(const std::filesystem::path& trash, const std::str
         return freed;
     // Written beside it and renamed over it, so a crash leaves the old file or the new one.
     const std::string temp = "directorysizes." + QUuid::createUuid().toString(QUuid::Id128).toStdString();
-    const int out = ::openat(root.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int out = ::openat(root.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0)
         return freed;
     const bool written = ::write(out, kept.constData(), std::size_t(kept.size())) == kept.size() && ::fsync(out) == 0;
     ::close(out);
-    if (!written || ::renameat(root.fd, temp.c_str(), root.fd, "directorysizes") != 0)
-        ::unlinkat(root.fd, temp.c_str(), 0);
+    if (!written || ::renameat(root.get(), temp.c_str(), root.get(), "directorysizes") != 0)
+        ::unlinkat(root.get(), temp.c_str(), 0);
     return freed;
 }
 

@@ -355,34 +355,6 @@ void OptimizationView::followModel()
     pick(agentStack_, model_.agents().empty());
 }
 
-namespace {
-QString stateOf(QStackedWidget* stack)
-{
-    switch (stack->currentIndex()) {
-    case 0:
-        return QStringLiteral("spinner");
-    case 1:
-        return QStringLiteral("empty");
-    default:
-        return QStringLiteral("list");
-    }
-}
-} // namespace
-
-QString OptimizationView::appColumnState() const { return stateOf(appStack_); }
-QString OptimizationView::agentColumnState() const { return stateOf(agentStack_); }
-
-QRect OptimizationView::quitButtonRect(int row) const
-{
-    const QRect r = appList_->rowRect(row);
-    return r.isNull() ? QRect() : appDelegate_->layout(r, row).quit;
-}
-
-QRect OptimizationView::switchRect(int row) const
-{
-    const QRect r = agentList_->rowRect(row);
-    return r.isNull() ? QRect() : agentDelegate_->layout(r).toggle;
-}
 
 QString OptimizationView::usageText(const HeavyApp& app)
 {

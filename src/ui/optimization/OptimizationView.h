@@ -53,18 +53,6 @@ public:
     // home's autostart folder (the desktop's page would show the real session's entries).
     static Platform::AutostartSettings autostartPlace();
 
-    ToolHeader* header() const { return header_; }
-    PillButton* autostartButton() const { return autostart_; }
-    PillButton* refreshButton() const { return refresh_; }
-    RowList* appList() const { return appList_; }
-    RowList* agentList() const { return agentList_; }
-    ReportAlert* alert() const { return alert_; }
-    // What a column shows in place of its list: "spinner", "empty" or "list".
-    QString appColumnState() const;
-    QString agentColumnState() const;
-    // The clickable parts, in the lists' viewport coordinates.
-    QRect quitButtonRect(int row) const;
-    QRect switchRect(int row) const;
     // The second line of an application row: "<size> · CPU <n>%".
     static QString usageText(const HeavyApp& app);
 

@@ -5,10 +5,13 @@
 #include "ui/design/Buttons.h"
 #include "ui/design/Dialog.h"
 #include "ui/design/RowList.h"
+#include "ui/design/Spinner.h"
 #include "ui/optimization/OptimizationView.h"
 #include "ui/design/ReportAlert.h"
 
 #include "models/ModelTestSupport.h"
+#include "ui/AccessibleTree.h"
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 #include "support/FakeHome.h"
 
@@ -76,16 +79,38 @@ struct FakeApps {
     }
 };
 
-void click(RowList* list, const QRect& rect)
+// Clicks the control of a row that screen readers know by `name` (a quit button, a switch).
+void click(QWidget& view, const QString& name, QAccessible::Role role)
 {
-    ASSERT_FALSE(rect.isNull());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QAccessibleInterface* control = findAccessible(&view, name, role);
+    ASSERT_TRUE(control) << name.toStdString();
+    RowList* list = nullptr;   // the list the control's row sits in
+    for (QAccessibleInterface* up = control->parent(); up && !list; up = up->parent())
+        list = qobject_cast<RowList*>(up->object());
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->viewport()->mapFromGlobal(control->rect().center()));
 }
+void quit(QWidget& view, const QString& app) { click(view, QStringLiteral("Thoát ") + app, QAccessible::Button); }
+void flip(QWidget& view, const QString& agent) { click(view, agent, QAccessible::CheckBox); }
 
-Dialog* alertOf(OptimizationView& view)
+// What a column shows in place of its list: "spinner", "empty" or "list".
+template <class Rows>
+QString column(QWidget& view)
 {
-    return view.alert()->box();
+    RowList* list = listOf<Rows>(&view);
+    if (list->isVisible())
+        return QStringLiteral("list");
+    QWidget* stack = list->parentWidget();
+    if (labelShowing(stack, QStringLiteral("Không có mục nào")))
+        return QStringLiteral("empty");
+    if (shownIn<Spinner>(stack, [](Spinner*) { return true; }))
+        return QStringLiteral("spinner");
+    return QStringLiteral("nothing");
 }
+QString appColumn(QWidget& view) { return column<HeavyAppRows>(view); }
+QString agentColumn(QWidget& view) { return column<LaunchAgentRows>(view); }
+
+Dialog* alertOf(QWidget& view) { return openDialog(&view); }
 
 } // namespace
 
@@ -115,26 +140,29 @@ TEST_F(OptimizationViewTest, SwitchesAnAutostartEntryAndAsksAnApplicationToQuit)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
 
     // First visit: both columns wait, then fill.
-    EXPECT_EQ(view.appColumnState(), QStringLiteral("spinner"));
-    EXPECT_EQ(view.agentColumnState(), QStringLiteral("spinner"));
-    ASSERT_TRUE(waitUntil([&] { return view.appColumnState() == QStringLiteral("list"); }));
-    EXPECT_EQ(view.agentColumnState(), QStringLiteral("list"));
+    EXPECT_EQ(appColumn(view), QStringLiteral("spinner"));
+    EXPECT_EQ(agentColumn(view), QStringLiteral("spinner"));
+    ASSERT_TRUE(waitUntil([&] { return appColumn(view) == QStringLiteral("list"); }));
+    EXPECT_EQ(agentColumn(view), QStringLiteral("list"));
     EXPECT_EQ(OptimizationView::usageText(model.apps()[0]), byteSizeText(1'500'000'000) + QStringLiteral(" · CPU 12%"));
-    EXPECT_EQ(view.agentList()->model()->index(0, 0).data(Qt::ToolTipRole).toString(), QString::fromStdString(entry.native()));
-    EXPECT_EQ(view.autostartButton()->text(), QStringLiteral("Mục tự khởi động của hệ thống"));
+    EXPECT_EQ(listOf<LaunchAgentRows>(&view)->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+              QString::fromStdString(entry.native()));
+    PillButton* autostart = shownButton<PillButton>(&view, QStringLiteral("Mục tự khởi động của hệ thống"));
+    ASSERT_TRUE(autostart);
 
     // The switch writes the entry; it shows what the model lists afterwards.
     ASSERT_TRUE(model.agents()[0].enabled);
-    click(view.agentList(), view.switchRect(0));
+    const QString agent = model.agents()[0].label;
+    flip(view, agent);
     ASSERT_TRUE(waitUntil([&] { return !model.agents().empty() && !model.agents()[0].enabled; }));
     EXPECT_NE(readAll(entry).find("Hidden=true"), std::string::npos);
-    EXPECT_EQ(view.agentColumnState(), QStringLiteral("list"));   // a reload of filled lists shows no spinner
-    click(view.agentList(), view.switchRect(0));
+    EXPECT_EQ(agentColumn(view), QStringLiteral("list"));   // a reload of filled lists shows no spinner
+    flip(view, agent);
     ASSERT_TRUE(waitUntil([&] { return !model.agents().empty() && model.agents()[0].enabled; }));
     EXPECT_EQ(readAll(entry).find("Hidden=true"), std::string::npos);
 
     // Quit: a polite request for the listed process; still listed afterwards, so the alert says why.
-    click(view.appList(), view.quitButtonRect(0));
+    quit(view, QStringLiteral("Trình soạn thảo"));
     ASSERT_TRUE(waitUntil([&] { return alertOf(view) != nullptr; }));
     EXPECT_EQ(*apps.quitRequests, std::vector<std::int64_t>{4242});
     EXPECT_EQ(alertOf(view)->windowTitle(), QStringLiteral("Chưa thực hiện được"));
@@ -146,7 +174,7 @@ TEST_F(OptimizationViewTest, SwitchesAnAutostartEntryAndAsksAnApplicationToQuit)
     EXPECT_EQ(model.message(), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return alertOf(view) == nullptr; }));
 
-    view.autostartButton()->click();
+    autostart->click();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(model.apps().size(), 1u);
 }
@@ -167,13 +195,13 @@ TEST_F(OptimizationViewTest, EmptyListsSayNothingIsThereAndARefusedSwitchNamesTh
     OptimizationView view(model, Qt::green, [] {});
     view.resize(1000, 640);
     view.show();
-    ASSERT_TRUE(waitUntil([&] { return view.appColumnState() == QStringLiteral("empty"); }));
-    EXPECT_EQ(view.agentColumnState(), QStringLiteral("empty"));
+    ASSERT_TRUE(waitUntil([&] { return appColumn(view) == QStringLiteral("empty"); }));
+    EXPECT_EQ(agentColumn(view), QStringLiteral("empty"));
 
     listed->push_back(agent);
-    view.refreshButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return view.agentColumnState() == QStringLiteral("list"); }));
-    click(view.agentList(), view.switchRect(0));
+    shownButton(&view, QStringLiteral("Làm mới"))->click();
+    ASSERT_TRUE(waitUntil([&] { return agentColumn(view) == QStringLiteral("list"); }));
+    flip(view, QStringLiteral("com.example.sync"));
     ASSERT_TRUE(waitUntil([&] { return alertOf(view) != nullptr; }));
     EXPECT_EQ(alertOf(view)->message(), QStringLiteral("Hệ thống không cho thay đổi “com.example.sync”."));
     EXPECT_TRUE(model.agents()[0].enabled);   // springs back: the model's state is shown
@@ -194,8 +222,8 @@ TEST_F(OptimizationViewTest, TheScreenCanGoWhileAQuitWaits)
         OptimizationView view(model, Qt::green, [] {});
         view.resize(900, 600);
         view.show();
-        ASSERT_TRUE(waitUntil([&] { return view.appColumnState() == QStringLiteral("list"); }));
-        click(view.appList(), view.quitButtonRect(0));
+        ASSERT_TRUE(waitUntil([&] { return appColumn(view) == QStringLiteral("list"); }));
+        quit(view, QStringLiteral("Ứng dụng"));
     }
     ASSERT_TRUE(waitUntil([&] { return model.message().has_value(); }));
 }
@@ -211,15 +239,15 @@ TEST_F(OptimizationViewTest, AReportOutlivesAScreenThatWentWithItsAlertOpen)
         OptimizationView view(model, Qt::green, [] {});
         view.show();
         model.setMessage(QStringLiteral("Ứng dụng chưa thoát."));
-        ASSERT_NE(view.alert()->box(), nullptr);
+        ASSERT_NE(alertOf(view), nullptr);
     }
     // Not dismissed: the next visit shows it again; changes meanwhile reach no screen.
     EXPECT_EQ(model.message(), QStringLiteral("Ứng dụng chưa thoát."));
     model.setMessage(QStringLiteral("Khác."));
     OptimizationView again(model, Qt::green, [] {});
     again.show();
-    ASSERT_NE(again.alert()->box(), nullptr);
-    EXPECT_EQ(again.alert()->box()->message(), QStringLiteral("Khác."));
-    again.alert()->box()->button(QMessageBox::Ok)->click();
+    ASSERT_NE(alertOf(again), nullptr);
+    EXPECT_EQ(alertOf(again)->message(), QStringLiteral("Khác."));
+    alertOf(again)->button(QMessageBox::Ok)->click();
     EXPECT_EQ(model.message(), std::nullopt);
 }
