@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,7 +90,7 @@ Result runBytes(const std::string& executable, const std::vector<std::string>& a
     if ((limits.cancel && limits.cancel->isCancelled()) || quitting().isCancelled())
         return {-1, stopText(executable, Stop::cancelled, limits), Stop::cancelled};
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    if (Platform::outputPipe(fds) != 0)
         return {-1, launchError(executable, errno)};
 
     const int input = Platform::emptyInput();

@@ -3,6 +3,8 @@
 // thread; read afresh at every call.
 
 #include <filesystem>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace kelvra::Platform {
@@ -15,5 +17,9 @@ std::vector<std::filesystem::path> mountPoints();
 // path (absolute, no trailing slash) is the mount point of some file system, kernel
 // interfaces included.
 bool isMountPoint(const std::filesystem::path& path);
+
+// Where the system keeps its kernel and runtime file systems (/proc, /sys, /dev, /run), as
+// absolute paths: they hold no disk space, so a folder-size walk leaves them out.
+std::span<const std::string_view> kernelFileSystemRoots();
 
 } // namespace kelvra::Platform

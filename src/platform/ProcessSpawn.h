@@ -17,6 +17,10 @@ namespace kelvra::Platform {
 // /dev/null is not the real device); -1 with errno. The caller owns it.
 int emptyInput();
 
+// A pipe for a child's output, both ends closed on exec, so that only the child spawnProcess
+// hands the writing end to holds it: 0 with fds set, or -1 with errno. The caller owns both.
+int outputPipe(int (&fds)[2]);
+
 // Starts executable with arguments (no shell): inputFd as stdin, writeFd as stdout and
 // stderr, every other descriptor closed, default signal handling, in a new session (no
 // controlling terminal, its own process group). 0 with pid set, or the error number.

@@ -2,6 +2,7 @@
 
 #include "engine/Env.h"
 #include "platform/FlatpakIdentifier.h"
+#include "platform/HomeLayout.h"
 
 #include <QFile>
 #include <QProcess>
@@ -136,10 +137,10 @@ std::filesystem::path applicationsFolder(const QString& installation)
 {
     if (installation == u"system")
         return "/var/lib/flatpak/app";
-    if (!Env::isTestMode())
-        if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
-            return std::filesystem::path(data) / "flatpak" / "app";
-    return Env::home() / ".local" / "share" / "flatpak" / "app";
+    // A test's fake home keeps its data where the defaults put it, whatever the environment says.
+    const auto base = Env::isTestMode() ? Platform::XdgBaseDirs::defaults(Env::home())
+                                        : Platform::XdgBaseDirs::of(Env::home());
+    return base.data / "flatpak" / "app";
 }
 
 std::vector<InstalledApp> installed(const Shell::Limits& limits)

@@ -4,6 +4,7 @@
 #include "engine/ParallelWalk.h"
 #include "platform/AllocatedSize.h"
 #include "platform/DirectoryNames.h"
+#include "platform/Mounts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,11 +28,11 @@ void LensIndex::setBeforeFolderForTesting(std::function<void(const std::filesyst
 
 bool LensIndex::isExcluded(const std::string& path)
 {
-    // The first two hold other volumes' mount points on the system this was designed for;
-    // the others are Linux's kernel and runtime file systems, which hold no disk space.
-    static constexpr std::array<std::string_view, 6> excluded{
-        "/System/Volumes", "/Volumes", "/proc", "/sys", "/dev", "/run"};
-    return std::find(excluded.begin(), excluded.end(), path) != excluded.end();
+    // Where the system this was designed for keeps other volumes' mount points.
+    static constexpr std::array<std::string_view, 2> volumes{"/System/Volumes", "/Volumes"};
+    const auto kernel = Platform::kernelFileSystemRoots();
+    return std::find(volumes.begin(), volumes.end(), path) != volumes.end()
+        || std::find(kernel.begin(), kernel.end(), path) != kernel.end();
 }
 
 namespace {
@@ -52,7 +53,12 @@ void forEachName(std::string_view path, Fn&& fn)
 // Only these last names can end an excluded path: a cheap test before the path is made.
 bool mayBeExcluded(std::string_view name)
 {
-    return name == "Volumes" || name == "proc" || name == "sys" || name == "dev" || name == "run";
+    if (name == "Volumes")
+        return true;
+    for (const std::string_view root : Platform::kernelFileSystemRoots())
+        if (root.substr(1) == name)
+            return true;
+    return false;
 }
 
 } // namespace

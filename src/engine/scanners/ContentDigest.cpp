@@ -3,7 +3,7 @@
 #include "engine/DirectoryOpening.h"
 #include "engine/FS.h"
 #include "engine/Log.h"
-
+#include "platform/AccessTime.h"
 
 #include <openssl/evp.h>
 
@@ -44,9 +44,7 @@ int openForDigest(const std::filesystem::path& path)
             return -1;
         name.erase(0, slash + 1);
     }
-    int fd = ::openat(at, name.c_str(), flags | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = ::openat(at, name.c_str(), flags);
+    const int fd = Platform::openLeavingAccessTime(at, name.c_str(), flags);
     if (at != AT_FDCWD)
         ::close(at);
     return fd;

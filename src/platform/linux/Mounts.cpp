@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -85,6 +86,12 @@ bool isMountPoint(const std::filesystem::path& path)
         if (m.point == path.native())
             return true;
     return false;
+}
+
+std::span<const std::string_view> kernelFileSystemRoots()
+{
+    static constexpr std::array<std::string_view, 4> roots{"/proc", "/sys", "/dev", "/run"};
+    return roots;
 }
 
 } // namespace kelvra::Platform

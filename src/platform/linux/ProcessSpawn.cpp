@@ -21,6 +21,11 @@ namespace kelvra::Platform {
 
 // A regular file left in place of /dev/null would hand the child whatever was written into it,
 // so the device itself is checked.
+int outputPipe(int (&fds)[2])
+{
+    return ::pipe2(fds, O_CLOEXEC);
+}
+
 int emptyInput()
 {
     const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);

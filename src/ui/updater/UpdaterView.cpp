@@ -257,26 +257,6 @@ void UpdaterView::follow()
     resultStack_->setCurrentIndex(model_.updates()->empty() ? 1 : 0);
 }
 
-QString UpdaterView::state() const
-{
-    switch (stack_->currentIndex()) {
-    case 0:
-        return QStringLiteral("intro");
-    case 1:
-        return QStringLiteral("progress");
-    default:
-        return QStringLiteral("result");
-    }
-}
-
-bool UpdaterView::showsEmpty() const { return resultStack_->currentIndex() == 1; }
-
-QRect UpdaterView::openButtonRect(int row) const
-{
-    const QRect r = list_->rowRect(row);
-    return r.isNull() ? QRect() : delegate_->layout(r, row).button;
-}
-
 QString UpdaterView::versionLine(const AppUpdate& u)
 {
     return u.app.version + QStringLiteral(" → ") + u.latest + QStringLiteral(" · ") + u.source;

@@ -54,19 +54,6 @@ public:
 
     explicit UpdaterView(UpdaterModel& model, Open open = {}, QWidget* parent = nullptr);
 
-    // "intro", "progress" or "result".
-    QString state() const;
-    QWidget* intro() const { return intro_; }
-    QLabel* progressText() const { return progressText_; }
-    ProgressBar* progressBar() const { return bar_; }
-    ToolHeader* header() const { return header_; }
-    PillButton* againButton() const { return again_; }
-    QLabel* note() const { return note_; }
-    // Whether the result shows rows or the empty state.
-    bool showsEmpty() const;
-    RowList* list() const { return list_; }
-    QRect openButtonRect(int row) const;
-
     // Texts of a row: the version line and the button's title.
     static QString versionLine(const AppUpdate& update);
     static QString openTitle(const AppUpdate& update);

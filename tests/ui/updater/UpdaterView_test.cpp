@@ -8,6 +8,8 @@
 #include "ui/updater/UpdaterView.h"
 
 #include "models/ModelTestSupport.h"
+#include "ui/AccessibleTree.h"
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 #include "support/LocalHttpServer.h"
 
@@ -88,6 +90,25 @@ protected:
     QSslConfiguration saved_;
 };
 
+// Which of its three faces the screen shows: "intro", "progress" or "result".
+QString phase(QWidget& view)
+{
+    if (auto* intro = view.findChild<IntroView*>(); intro && intro->isVisible())
+        return QStringLiteral("intro");
+    if (auto* bar = view.findChild<ProgressBar*>(); bar && bar->isVisible())
+        return QStringLiteral("progress");
+    if (shownButton(&view, QStringLiteral("Kiểm tra lại")))
+        return QStringLiteral("result");
+    return QStringLiteral("nothing");
+}
+
+bool showsEmpty(QWidget& view) { return labelShowing(&view, QStringLiteral("Không có bản cập nhật nào")); }
+
+bool noteStartsWith(QWidget& view, const QString& start)
+{
+    return shownIn<QLabel>(&view, [&](QLabel* l) { return l->text().startsWith(start); });
+}
+
 } // namespace
 
 TEST_F(UpdaterViewTest, IntroThenProgressThenTheUpdatesFoundWithTheirButtons)
@@ -110,10 +131,10 @@ TEST_F(UpdaterViewTest, IntroThenProgressThenTheUpdatesFoundWithTheirButtons)
     view.resize(1000, 700);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    EXPECT_EQ(view.state(), QStringLiteral("intro"));   // nothing is checked before the user asks
+    EXPECT_EQ(phase(view), QStringLiteral("intro"));   // nothing is checked before the user asks
     EXPECT_TRUE(server->targets().isEmpty());
 
-    auto* intro = static_cast<IntroView*>(view.intro());
+    auto* intro = view.findChild<IntroView*>();
     ASSERT_EQ(intro->features().size(), 1u);
     EXPECT_EQ(intro->features()[0].title, QStringLiteral("Cần kết nối mạng"));
     // What is really asked here: no application store is.
@@ -121,19 +142,20 @@ TEST_F(UpdaterViewTest, IntroThenProgressThenTheUpdatesFoundWithTheirButtons)
     EXPECT_TRUE(intro->features()[0].detail.contains(QStringLiteral("PackageKit")));
     EXPECT_TRUE(intro->features()[0].detail.contains(QStringLiteral("Flatpak")));
     intro->button()->click();
-    EXPECT_EQ(view.state(), QStringLiteral("progress"));
+    EXPECT_EQ(phase(view), QStringLiteral("progress"));
     ASSERT_TRUE(waitUntil([&] { return model.total() == 3; }));
-    EXPECT_EQ(view.progressText()->text(), QStringLiteral("Đang kiểm tra %1/3 ứng dụng").arg(model.checked()));
+    EXPECT_TRUE(labelShowing(&view, QStringLiteral("Đang kiểm tra %1/3 ứng dụng").arg(model.checked())));
 
-    ASSERT_TRUE(waitUntil([&] { return view.state() == QStringLiteral("result"); }, 15000));
-    EXPECT_EQ(view.progressBar()->fraction(), 1.0);
-    EXPECT_EQ(view.note()->text(), QStringLiteral("Đã kiểm tra 3 ứng dụng có nguồn cập nhật công khai. Các ứng dụng khác "
-                                                  "tự cập nhật theo cách riêng."));
-    EXPECT_FALSE(view.showsEmpty());
-    ASSERT_EQ(view.list()->model()->rowCount(), 2);
+    ASSERT_TRUE(waitUntil([&] { return phase(view) == QStringLiteral("result"); }, 15000));
+    EXPECT_EQ(view.findChild<ProgressBar*>()->fraction(), 1.0);
+    EXPECT_TRUE(labelShowing(&view, QStringLiteral("Đã kiểm tra 3 ứng dụng có nguồn cập nhật công khai. Các ứng dụng "
+                                                   "khác tự cập nhật theo cách riêng.")));
+    EXPECT_FALSE(showsEmpty(view));
+    RowList* list = listOf<UpdateRows>(&view);
+    ASSERT_EQ(list->model()->rowCount(), 2);
     // By name, whatever order the lookups ended in.
-    EXPECT_EQ(view.list()->model()->index(0, 0).data().toString(), QStringLiteral("Bar"));
-    EXPECT_EQ(view.list()->model()->index(1, 0).data().toString(), QStringLiteral("Foo"));
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("Bar"));
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("Foo"));
     const AppUpdate& bar = (*model.updates())[0];
     const AppUpdate& foo = (*model.updates())[1];
     EXPECT_EQ(UpdaterView::versionLine(bar), QStringLiteral("1.9 → 2.0 · Nhà phát triển"));
@@ -150,15 +172,17 @@ TEST_F(UpdaterViewTest, IntroThenProgressThenTheUpdatesFoundWithTheirButtons)
     packaged.link = QUrl(QStringLiteral("appstream:vim.desktop"));
     EXPECT_EQ(UpdaterView::openTitle(packaged), QStringLiteral("Mở trung tâm phần mềm"));
 
-    QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, view.openButtonRect(1).center());
+    QAccessibleInterface* openFoo = findAccessible(&view, QStringLiteral("Mở App Store"), QAccessible::Button);
+    ASSERT_TRUE(openFoo);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->viewport()->mapFromGlobal(openFoo->rect().center()));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].link, QUrl(QStringLiteral("macappstore://store.test/app/id7")));
 
     // Checking again shows the progress while the old results stay in the model.
-    view.againButton()->click();
-    EXPECT_EQ(view.state(), QStringLiteral("progress"));
+    shownButton(&view, QStringLiteral("Kiểm tra lại"))->click();
+    EXPECT_EQ(phase(view), QStringLiteral("progress"));
     EXPECT_EQ(model.updates()->size(), 2u);
-    ASSERT_TRUE(waitUntil([&] { return view.state() == QStringLiteral("result"); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return phase(view) == QStringLiteral("result"); }, 15000));
 }
 
 TEST_F(UpdaterViewTest, NothingNewerAndFailedLookupsEndInTheEmptyResult)
@@ -179,11 +203,11 @@ TEST_F(UpdaterViewTest, NothingNewerAndFailedLookupsEndInTheEmptyResult)
         UpdaterView view(model, [](const AppUpdate&) { ADD_FAILURE() << "no row to open"; });
         view.resize(900, 600);
         view.show();
-        static_cast<IntroView*>(view.intro())->button()->click();
-        ASSERT_TRUE(waitUntil([&] { return view.state() == QStringLiteral("result"); }, 15000)) << c.what;
-        EXPECT_TRUE(view.showsEmpty()) << c.what;
+        view.findChild<IntroView*>()->button()->click();
+        ASSERT_TRUE(waitUntil([&] { return phase(view) == QStringLiteral("result"); }, 15000)) << c.what;
+        EXPECT_TRUE(showsEmpty(view)) << c.what;
         EXPECT_EQ(server->targets().size(), 2) << c.what;
-        EXPECT_TRUE(view.note()->text().startsWith(QStringLiteral("Đã kiểm tra 2 ứng dụng"))) << c.what;
+        EXPECT_TRUE(noteStartsWith(view, QStringLiteral("Đã kiểm tra 2 ứng dụng"))) << c.what;
     }
 }
 
@@ -193,10 +217,10 @@ TEST_F(UpdaterViewTest, NoApplicationWithASourceEndsAtOnceWithZero)
     UpdaterView view(model, [](const AppUpdate&) {});
     view.resize(900, 600);
     view.show();
-    static_cast<IntroView*>(view.intro())->button()->click();
-    ASSERT_TRUE(waitUntil([&] { return view.state() == QStringLiteral("result"); }));
-    EXPECT_TRUE(view.showsEmpty());
-    EXPECT_TRUE(view.note()->text().startsWith(QStringLiteral("Đã kiểm tra 0 ứng dụng")));
+    view.findChild<IntroView*>()->button()->click();
+    ASSERT_TRUE(waitUntil([&] { return phase(view) == QStringLiteral("result"); }));
+    EXPECT_TRUE(showsEmpty(view));
+    EXPECT_TRUE(noteStartsWith(view, QStringLiteral("Đã kiểm tra 0 ứng dụng")));
     ProgressBar bar;
     bar.setProgress(0, 0);   // an empty run: an empty bar, no division by zero
     EXPECT_EQ(bar.fraction(), 0.0);
