@@ -3,6 +3,7 @@
 #include <QThreadPool>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +13,11 @@ extern "C" void __tsan_release(void* addr);
 #endif
 
 namespace kelvra::FS {
+#if defined(__SANITIZE_THREAD__)
+namespace {
+char handOver;
+} // namespace
+#endif
 
 unsigned workerCount()
 {
@@ -42,18 +48,21 @@ void shareOut(unsigned threads, const std::function<void()>& work)
             const std::lock_guard g(m);
             ++running;
         }
+        std::function<void()> helper = [&] {
 #if defined(__SANITIZE_THREAD__)
-        __tsan_release(&running);   // Qt's queue hands the helper over out of TSan's sight
-#endif
-        const bool started = pool.tryStart([&] {
-#if defined(__SANITIZE_THREAD__)
-            __tsan_acquire(&running);
+            __tsan_acquire(&handOver);
 #endif
             work();
             const std::lock_guard g(m);
             if (--running == 0)
                 done.notify_all();
-        });
+        };
+#if defined(__SANITIZE_THREAD__)
+        // Qt's queue hands the helper over out of TSan's sight; marked once the helper (and
+        // its captures) is built, on an address the helper can name without reading them.
+        __tsan_release(&handOver);
+#endif
+        const bool started = pool.tryStart(std::move(helper));
         if (!started) {
             const std::lock_guard g(m);
             --running;
