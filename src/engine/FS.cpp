@@ -386,10 +386,4 @@ std::int64_t walk(const std::filesystem::path& root, ScanContext& context,
     return Walker(context, visit, leave).run(r);
 }
 
-unsigned workerCount()
-{
-    const unsigned n = std::thread::hardware_concurrency();
-    return n ? n : 4;
-}
-
 } // namespace kelvra::FS

@@ -4,6 +4,7 @@
 // file system; it reports progress and honours cancellation through a ScanContext.
 
 #include "engine/ScanContext.h"
+#include "engine/Workers.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 struct stat;
@@ -72,9 +72,6 @@ using LeaveFn = std::function<void(const std::function<std::filesystem::path()>&
 std::int64_t walk(const std::filesystem::path& root, ScanContext& context,
                   const VisitFn& visit = {}, const LeaveFn& leave = {});
 
-// How many workers parallelMap uses: one per processor.
-unsigned workerCount();
-
 // Marks the calling thread as a parallel worker while it lives, so a walk measured on it stays
 // on that thread instead of starting workers of its own.
 class WorkerThread {
@@ -103,12 +100,7 @@ auto parallelMap(const std::vector<T>& items, F&& transform)
             for (std::size_t i; (i = next.fetch_add(1)) < items.size();)
                 cells[i].emplace(transform(items[i]));   // one slot per index: no lock needed
         };
-        const std::size_t n = std::min<std::size_t>(workerCount(), items.size());
-        std::vector<std::jthread> threads;
-        threads.reserve(n - 1);
-        for (std::size_t t = 1; t < n; ++t)
-            threads.emplace_back(work);
-        work();
+        shareOut(unsigned(std::min<std::size_t>(workerCount(), items.size())), work);
     }
     std::vector<U> out;
     out.reserve(items.size());

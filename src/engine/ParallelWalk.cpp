@@ -19,7 +19,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace kelvra::FS {
 namespace {
@@ -125,12 +124,7 @@ public:
         // The queue is a stack: reversed, the roots are taken in their order.
         queue_.assign(dirs.rbegin(), dirs.rend());
         const unsigned n = std::max(1u, threads);
-        {
-            std::vector<std::jthread> workers;
-            for (unsigned t = 1; t < n; ++t)
-                workers.emplace_back([this] { work(); });
-            work();
-        }
+        shareOut(n, [this] { work(); });
         std::vector<std::int64_t> out;
         out.reserve(totals_.size());
         for (auto& t : totals_)

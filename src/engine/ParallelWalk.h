@@ -44,11 +44,12 @@ std::vector<std::int64_t> walkFolders(const std::vector<std::filesystem::path>& 
 
 // Walks every root as FS::walk would (allocated sizes, no symbolic link followed, no other
 // file system entered below a root, unreadable directories with their own entry), the
-// directories of all roots shared among `threads` workers. skip and leave are called from
-// several threads at once; a directory's leave always comes after those of the directories
-// below it. Each worker checks cancellation and sets the context's path every 256 entries
-// it handles; after a cancellation the unfinished directories are never reported. Returns
-// one total per root, in the order of roots (0 for a root that cannot be examined).
+// directories of all roots shared among up to `threads` workers (the caller and as many as
+// workerPool() has free). skip and leave are called from several threads at once; a
+// directory's leave always comes after those of the directories below it. Each worker checks
+// cancellation and sets the context's path every 256 entries it handles; after a
+// cancellation the unfinished directories are never reported. Returns one total per root,
+// in the order of roots (0 for a root that cannot be examined).
 std::vector<std::int64_t> parallelWalk(const std::vector<std::filesystem::path>& roots,
                                        ScanContext& context, const SkipFn& skip = {},
                                        const LeaveFn& leave = {}, unsigned threads = workerCount());

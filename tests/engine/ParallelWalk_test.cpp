@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <mutex>
+#include <set>
+#include <thread>
 
 using namespace kelvra;
 using kelvra::test::allocated;
@@ -212,4 +214,43 @@ TEST(ParallelWalk, PlainMeasureOfABranchingFolderEqualsTheSequentialWalk)
     const std::int64_t sequential = FS::walk(h / "t", a, {}, [](const auto&, std::int64_t) {});
     EXPECT_EQ(FS::walk(h / "t", b), sequential);
     EXPECT_EQ(sequential, kelvra::test::allocatedTree(h / "t"));
+}
+
+TEST(ParallelWalk, ConcurrentWalksShareOneBudgetOfThreads)
+{
+    FakeHome h;
+    for (const char* tree : {"a/d", "b/d"})
+        for (int i = 0; i < 64; ++i)
+            for (int j = 0; j < 8; ++j)
+                h.dir(tree + std::to_string(i) + "/e" + std::to_string(j));
+    // Each walk asks for more threads than there are processors; together they may still
+    // only use the callers and the shared pool's threads.
+    const unsigned asked = 2 * FS::workerCount() + 1;
+    std::mutex m;
+    std::set<std::thread::id> seen;
+    const FS::SkipFn note = [&](const std::filesystem::path&) {
+        const std::lock_guard g(m);
+        seen.insert(std::this_thread::get_id());
+        return false;
+    };
+    std::int64_t totals[2] = {};
+    std::thread::id callers[2];
+    {
+        std::jthread first([&] {
+            callers[0] = std::this_thread::get_id();
+            ScanContext ctx;
+            totals[0] = FS::parallelWalk({h / "a"}, ctx, note, {}, asked).front();
+        });
+        std::jthread second([&] {
+            callers[1] = std::this_thread::get_id();
+            ScanContext ctx;
+            totals[1] = FS::parallelWalk({h / "b"}, ctx, note, {}, asked).front();
+        });
+    }
+    ScanContext ctx;
+    EXPECT_EQ(totals[0], FS::walk(h / "a", ctx, [](const FS::Entry&) { return FS::Visit::descend; }));
+    EXPECT_EQ(totals[1], totals[0]);
+    seen.erase(callers[0]);
+    seen.erase(callers[1]);
+    EXPECT_LE(seen.size(), FS::workerCount());
 }
