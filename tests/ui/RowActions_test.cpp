@@ -52,6 +52,8 @@ struct Stage {
     // The screen shows what the action needs (its lists arrived).
     virtual bool ready() { return true; }
     virtual bool done() = 0;
+    // What the action started has ended: nothing is left suspended when the test ends.
+    virtual bool settled() { return true; }
     // Changes what the screen's lists show, as the models do in use; true once it shows.
     virtual void change() {}
     virtual bool changed() { return true; }
@@ -173,6 +175,8 @@ struct OptimizationStage : Stage {
         Q_UNUSED(t);
     }
     bool changed() override { return model->apps().empty() && !model->loading(); }
+    // A quit waits, then lists the applications again.
+    bool settled() override { return role == QAccessible::CheckBox || (*lists >= 2 && !model->loading()); }
     bool done() override
     {
         if (role == QAccessible::CheckBox) {
@@ -631,6 +635,7 @@ TEST_P(RowActionsTest, TheKeyboardAloneReachesAndPressesIt)
     QTest::keyClick(screen, Qt::Key_Tab);   // the first stop of the focus chain
     ASSERT_TRUE(reachAndPressByKeyboard(*stage)) << stage->label.toStdString();
     EXPECT_TRUE(waitUntil([&] { return stage->done(); })) << stage->label.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return stage->settled(); })) << stage->label.toStdString();
 }
 
 TEST_P(RowActionsTest, TheAccessibilityTreeFindsItByItsLabelAndPressesIt)
@@ -651,6 +656,7 @@ TEST_P(RowActionsTest, TheAccessibilityTreeFindsItByItsLabelAndPressesIt)
     EXPECT_FALSE(control->state().disabled);
     stage->pressAccessibly(control);
     EXPECT_TRUE(waitUntil([&] { return stage->done(); })) << stage->label.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return stage->settled(); })) << stage->label.toStdString();
 }
 
 TEST_P(RowActionsTest, ListRowsChangeOnlyInsideTheirModelsReset)
