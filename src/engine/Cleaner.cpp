@@ -6,6 +6,7 @@
 #include "engine/Shell.h"
 #include "platform/AllocatedSize.h"
 #include "platform/DescriptorAccess.h"
+#include "platform/ErrorName.h"
 #include "platform/Fd.h"
 #include "platform/FolderContents.h"
 #include "platform/RunningApplications.h"
@@ -17,7 +18,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -222,7 +222,7 @@ QString describe(int error)
     default: break;
     }
     // No text of our own: say so in Vietnamese and give the system's name for the error.
-    if (const char* name = ::strerrorname_np(error))
+    if (const char* name = Platform::errorName(error))
         return QStringLiteral("Lỗi hệ thống (%1)").arg(QString::fromLatin1(name));
     return QStringLiteral("Lỗi hệ thống (mã %1)").arg(error);
 }

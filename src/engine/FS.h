@@ -67,8 +67,8 @@ using LeaveFn = std::function<void(const std::function<std::filesystem::path()>&
 // Walks root on the calling thread. Every 256th entry it checks cancellation (stopping with
 // the total so far) and sets the context's path. Returns the allocated size of everything
 // reached; 0 when the root cannot be examined. A plain measure (no callbacks) of a folder with
-// several subfolders, asked outside a parallel worker, shares the folders out over every
-// processor (parallelWalk): same total, its progress and cancellation per worker.
+// several subfolders, asked outside a parallel worker, shares the folders out over the
+// shared worker pool (parallelWalk): same total, its progress and cancellation per worker.
 std::int64_t walk(const std::filesystem::path& root, ScanContext& context,
                   const VisitFn& visit = {}, const LeaveFn& leave = {});
 

@@ -1,5 +1,6 @@
 #pragma once
-// Work for Qt's global thread pool, as QtConcurrent::run does it, returning its future.
+// A task for a Qt thread pool, as QtConcurrent::run makes it, reporting to a future
+// (engine/Background.h starts them).
 // Qt hands a task to a pool thread through its own queue, whose locking ThreadSanitizer can't
 // see when Qt isn't built with it; the task marks that hand-over itself, so a sanitizer build
 // checks what the work touches instead of reporting every capture as a race.
@@ -68,11 +69,5 @@ private:
 };
 
 } // namespace detail
-
-template <typename F>
-QFuture<std::invoke_result_t<F&>> runInPool(F work, int priority = 0)
-{
-    return (new detail::PoolTask<F>(std::move(work)))->start(QThreadPool::globalInstance(), priority);
-}
 
 } // namespace kelvra

@@ -3,7 +3,7 @@
 #include "engine/Cleaner.h"
 #include "engine/Env.h"
 #include "engine/FS.h"
-#include "models/Background.h"
+#include "engine/Background.h"
 #include "models/Observable.h"
 
 #include <QCoroFuture>
@@ -48,7 +48,7 @@ QCoro::Task<> LensModel::scan()
     setPhase(Phase::scanning);
 
     QPointer self(this);
-    auto walk = detail::inBackground([index, root, run] { index->scan(root, *run); }, detail::userInitiated);
+    auto walk = inBackground([index, root, run] { index->scan(root, *run); }, userInitiated);
     co_await walk;
     if (!self || context_ != run || run->isCancelled())
         co_return;
@@ -69,7 +69,7 @@ QCoro::Task<> LensModel::load()
     setLoading(true);
 
     QPointer self(this);
-    auto listing = detail::inBackground([children = services_.children, index, folder] {
+    auto listing = inBackground([children = services_.children, index, folder] {
         return children(*index, folder);
     });
     Nodes nodes = co_await listing;
@@ -106,7 +106,7 @@ QCoro::Task<> LensModel::trash(LensNode node)
 
     QPointer self(this);
     // A context of its own: cancelling the measurement must not stop a removal.
-    auto removal = detail::inBackground([clean = services_.cleaner, item] {
+    auto removal = inBackground([clean = services_.cleaner, item] {
         ScanContext own;
         return clean({item}, own, Cleaner::FinderFallback::no);
     });

@@ -1,6 +1,6 @@
 #include "models/MaintenanceModel.h"
 
-#include "models/Background.h"
+#include "engine/Background.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -33,7 +33,7 @@ QCoro::Task<> MaintenanceModel::run(MaintenanceTask task)
         co_return;
     setState(task.id, State::running());
     QPointer self(this);
-    auto future = detail::inBackground(task.run);
+    auto future = inBackground(task.run);
     const Shell::Result result = co_await future;
     if (!self)
         co_return;

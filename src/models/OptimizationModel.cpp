@@ -1,6 +1,6 @@
 #include "models/OptimizationModel.h"
 
-#include "models/Background.h"
+#include "engine/Background.h"
 #include "models/Observable.h"
 #include "platform/Wording.h"
 
@@ -35,7 +35,7 @@ QCoro::Task<> OptimizationModel::reload()
     // Lists already on screen stay visible: only an empty screen shows the loading state.
     setLoading(agents_.empty() && apps_.empty());
     QPointer self(this);
-    auto agentsJob = detail::inBackground(services_.agents);
+    auto agentsJob = inBackground(services_.agents);
     auto appsJob = services_.heavy();   // both run from here on
     Agents agents = co_await agentsJob;
     Heavy apps = co_await appsJob;
@@ -49,7 +49,7 @@ QCoro::Task<> OptimizationModel::reload()
 QCoro::Task<> OptimizationModel::set(LaunchAgent agent, bool on)
 {
     QPointer self(this);
-    auto switching = detail::inBackground([setAgent = services_.setAgent, agent, on] { return setAgent(agent, on); });
+    auto switching = inBackground([setAgent = services_.setAgent, agent, on] { return setAgent(agent, on); });
     const bool ok = co_await switching;
     if (!self)
         co_return;

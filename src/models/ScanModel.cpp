@@ -2,7 +2,7 @@
 
 #include "engine/Cleaner.h"
 #include "engine/FS.h"
-#include "models/Background.h"
+#include "engine/Background.h"
 #include "models/NameOrder.h"
 #include "models/Observable.h"
 
@@ -113,8 +113,8 @@ QCoro::Task<> ScanModel::scan()
     setPhase(Phase::scanning);
 
     QPointer self(this);
-    auto future = detail::inBackground([scanner = scanner_, run] { return scanner(*run); },
-                                       detail::userInitiated);
+    auto future = inBackground([scanner = scanner_, run] { return scanner(*run); },
+                                       userInitiated);
     ScanOutcome outcome = co_await future;
     if (!self || context_ != run || run->isCancelled())
         co_return;
@@ -164,9 +164,9 @@ QCoro::Task<> ScanModel::clean()
     setPhase(Phase::cleaning);
 
     QPointer self(this);
-    auto future = detail::inBackground(
+    auto future = inBackground(
         [cleaner = cleaner_, items, run] { return cleaner(items, *run, Cleaner::FinderFallback::no); },
-        detail::userInitiated);
+        userInitiated);
     CleanReport report = co_await future;
     if (!self)
         co_return;
@@ -176,7 +176,7 @@ QCoro::Task<> ScanModel::clean()
     std::erase_if(items, [&](const ScanItem& i) { return report.removed.contains(i.id()); });
     QHash<QString, std::int64_t> sizes;
     if (!items.empty()) {
-        auto measuring = detail::inBackground([items, run] { return remeasured(items, *run); }, detail::userInitiated);
+        auto measuring = inBackground([items, run] { return remeasured(items, *run); }, userInitiated);
         sizes = co_await measuring;
         if (!self)
             co_return;

@@ -2,7 +2,7 @@
 
 #include "engine/Cleaner.h"
 #include "engine/FS.h"
-#include "models/Background.h"
+#include "engine/Background.h"
 #include "models/ByteSize.h"
 #include "models/Observable.h"
 #include "services/Apps.h"
@@ -111,7 +111,7 @@ QCoro::Task<> UninstallerModel::load(bool force)
     setLoading(true);
     QPointer self(this);
 
-    auto listing = detail::inBackground(services_.inventory);
+    auto listing = inBackground(services_.inventory);
     Apps list = co_await listing;
     if (!self)
         co_return;
@@ -125,7 +125,7 @@ QCoro::Task<> UninstallerModel::load(bool force)
     // Flatpak applications come with their installed size; their folders share files with
     // the installation's repository, so a walk would not measure them honestly. A packaged
     // application's size is its package's.
-    auto measuring = detail::inBackground([list] {
+    auto measuring = inBackground([list] {
         return FS::parallelMap(list, [](const InstalledApp& a) {
             if (a.isFlatpak() || a.isPackaged())
                 return std::pair(a.url, a.size);
@@ -154,7 +154,7 @@ QCoro::Task<> UninstallerModel::select(InstalledApp app)
     setLeftovers({});
     setKept({});
     QPointer self(this);
-    auto search = detail::inBackground([find = services_.leftovers, app, all = apps_] { return find(app, all); });
+    auto search = inBackground([find = services_.leftovers, app, all = apps_] { return find(app, all); });
     Items found = co_await search;
     if (!self)
         co_return;
@@ -210,7 +210,7 @@ QCoro::Task<> UninstallerModel::uninstall(InstalledApp app, Items leftovers)
     const ScanItem bundle{.name = app.name, .paths = {app.url}, .size = app.size, .mode = RemovalMode::trash,
                           .preselected = true};
 
-    auto removing = detail::inBackground([clean = services_.cleaner, flatpak = services_.flatpakUninstall,
+    auto removing = inBackground([clean = services_.cleaner, flatpak = services_.flatpakUninstall,
                                           packaged = services_.packageUninstall, app, bundle, leftovers] {
         CleanReport report;
         if (app.isPackaged()) {

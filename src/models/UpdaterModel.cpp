@@ -1,6 +1,6 @@
 #include "models/UpdaterModel.h"
 
-#include "models/Background.h"
+#include "engine/Background.h"
 #include "models/Observable.h"
 #include "platform/Desktop.h"
 #include "services/Apps.h"
@@ -145,7 +145,7 @@ QCoro::Task<> UpdaterModel::check()
     setChecked(0);
     QPointer self(this);
 
-    auto listing = detail::inBackground([inventory = services_.inventory, remotes = services_.flatpakUpdates,
+    auto listing = inBackground([inventory = services_.inventory, remotes = services_.flatpakUpdates,
                                          distribution = services_.packageUpdates, centre = services_.softwareCentre] {
         auto found = std::make_shared<Batch>();
         bool anyFlatpak = false;

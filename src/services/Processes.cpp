@@ -1,7 +1,7 @@
 #include "services/Processes.h"
 
 #include "engine/FS.h"
-#include "engine/PoolTask.h"
+#include "engine/Background.h"
 
 #include "platform/RunningApplications.h"
 
@@ -152,7 +152,8 @@ QCoro::Task<std::vector<HeavyApp>> heavy(Runner run)
         const Table table = parse(ps.output);
         return group(applications(running, table), table);
     };
-    std::vector<HeavyApp> result = co_await runInPool(job);
+    auto listing = inBackground(job);
+    std::vector<HeavyApp> result = co_await listing;
     co_return result;
 }
 

@@ -4,7 +4,7 @@
 #include "services/Log.h"
 #include "services/VersionCompare.h"
 
-#include "engine/PoolTask.h"
+#include "engine/Background.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -197,7 +197,8 @@ QCoro::Task<std::optional<AppUpdate>> appStore(InstalledApp app)
     // Parsed on the thread pool: a body may be megabytes. A named job: GCC 12 mis-destroys
     // captures that live inside a co_await expression.
     const auto job = [app, json = *body, host] { return fromLookup(app, json, host); };
-    std::optional<AppUpdate> update = co_await runInPool(job);
+    auto looking = inBackground(job);
+    std::optional<AppUpdate> update = co_await looking;
     co_return update;
 }
 
@@ -212,7 +213,8 @@ QCoro::Task<std::optional<AppUpdate>> sparkle(InstalledApp app, QUrl feed)
     if (!body)
         co_return std::nullopt;
     const auto job = [app, xml = *body] { return fromFeed(app, xml); };
-    std::optional<AppUpdate> update = co_await runInPool(job);
+    auto looking = inBackground(job);
+    std::optional<AppUpdate> update = co_await looking;
     co_return update;
 }
 

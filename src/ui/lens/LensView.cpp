@@ -1,5 +1,6 @@
 #include "ui/lens/LensView.h"
 
+#include "engine/Background.h"
 #include "engine/Env.h"
 #include "engine/FS.h"
 #include "models/ByteSize.h"
@@ -201,7 +202,7 @@ QWidget* LensView::buildIntro()
     QPointer<LensModel> model(&model_);
     intro_ = new IntroView(module_, QStringLiteral("Quét"), std::move(features), [model] {
         if (model)
-            model->scan();   // runs on without this screen; the model applies its result
+            detach(model->scan());   // runs on without this screen; the model applies its result
     }, page);
     grid->addWidget(intro_, 0, 0);
     // Over the intro, in its upper right corner.
@@ -338,7 +339,7 @@ void LensView::updateCrumbs()
             if (shorter.size() > keep)
                 shorter.resize(keep);
             model_.setTrail(std::move(shorter));
-            model_.load();   // the model drops it if the user moves on first
+            detach(model_.load());   // the model drops it if the user moves on first
         });
         crumbRow_->addWidget(crumb);
         last = crumb;
@@ -380,7 +381,7 @@ void LensView::setHovered(std::optional<std::string> path)
 
 void LensView::openNode(const LensNode& node)
 {
-    model_.open(node);   // files do nothing; a folder gets a crumb and is listed
+    detach(model_.open(node));   // files do nothing; a folder gets a crumb and is listed
 }
 
 void LensView::pick()
@@ -422,7 +423,7 @@ void LensView::confirmTrash(const LensNode& node)
         this, {title, message, QStringLiteral("Chuyển vào Thùng rác")},
         [model, node] {
             if (model)
-                model->trash(node);   // lists the folder again, also after a failure
+                detach(model->trash(node));   // lists the folder again, also after a failure
         },
         [self, node] {
             if (self && self->pending_ == node)

@@ -1,5 +1,6 @@
 #include "ui/menubar/QuickRows.h"
 
+#include "engine/Background.h"
 #include "models/ByteSize.h"
 #include "models/ModuleID.h"
 #include "platform/Desktop.h"
@@ -168,7 +169,7 @@ void QuickClean::scan()
     if (!model_)
         return;
     model_->reset();
-    model_->scan();   // runs on in the model; the row follows its phase
+    detach(model_->scan());   // runs on in the model; the row follows its phase
 }
 
 void QuickClean::refresh()
@@ -272,7 +273,7 @@ void QuickTask::refresh()
     run->setAccessibleName(QStringLiteral("Chạy ") + task_.title);
     connect(run, &QPushButton::clicked, this, [this] {
         if (model_)
-            model_->run(task_);
+            detach(model_->run(task_));
     });
     addTrailing(run);
 }

@@ -1,5 +1,6 @@
 #include "ui/optimization/OptimizationView.h"
 
+#include "engine/Background.h"
 #include "engine/Env.h"
 #include "engine/FS.h"
 #include "engine/HomeRoots.h"
@@ -285,18 +286,16 @@ OptimizationView::OptimizationView(OptimizationModel& model, const QColor& accen
         openAutostart = [] { Platform::openAutostartSettings(autostartPlace()); };
     connect(autostart_, &QPushButton::clicked, this, [open = std::move(openAutostart)] { open(); });
     // The screen never waits for the model: whatever ends after it has gone only changes the model.
-    connect(refresh_, &QPushButton::clicked, this, [this] { auto t = model_.reload(); Q_UNUSED(t); });
+    connect(refresh_, &QPushButton::clicked, this, [this] { detach(model_.reload()); });
     connect(appDelegate_, &RowDelegate::activated, this, [this](const QModelIndex& index, int) {
         const HeavyApp app = apps_->app(index.row());
         if (isThisProcess(app))
             return;
-        auto t = model_.quit(app);
-        Q_UNUSED(t);
+        detach(model_.quit(app));
     });
     connect(agentDelegate_, &RowDelegate::activated, this, [this](const QModelIndex& index, int) {
         const LaunchAgent agent = agents_->agent(index.row());
-        auto t = model_.set(agent, !agent.enabled);
-        Q_UNUSED(t);
+        detach(model_.set(agent, !agent.enabled));
     });
     for (auto signal : {&OptimizationModel::agentsChanged, &OptimizationModel::appsChanged, &OptimizationModel::loadingChanged})
         connect(&model_, signal, this, &OptimizationView::followModel);
@@ -369,8 +368,7 @@ void OptimizationView::showEvent(QShowEvent* event)
     if (appeared_)
         return;
     appeared_ = true;
-    auto t = model_.reload();
-    Q_UNUSED(t);
+    detach(model_.reload());
 }
 
 } // namespace kelvra

@@ -1,5 +1,6 @@
 #include "ui/scan/ScanModuleView.h"
 
+#include "engine/Background.h"
 #include "models/ByteSize.h"
 #include "ui/design/AccessBanner.h"
 #include "ui/design/Buttons.h"
@@ -120,7 +121,7 @@ void ScanModuleView::start()
 {
     focus_.clear();
     if (model_)
-        model_->scan();   // runs on; the phase change switches the screen
+        detach(model_->scan());   // runs on; the phase change switches the screen
 }
 
 const ScanCategory* ScanModuleView::current() const

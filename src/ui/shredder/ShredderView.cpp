@@ -3,7 +3,7 @@
 #include "engine/Cleaner.h"
 #include "engine/Env.h"
 #include "engine/FS.h"
-#include "models/Background.h"
+#include "engine/Background.h"
 #include "models/ByteSize.h"
 #include "platform/Wording.h"
 #include "ui/design/AccessBanner.h"
@@ -318,14 +318,14 @@ void ShredderView::add(const QList<QUrl>& urls)
         if (auto p = localPath(url))
             paths.push_back(std::move(*p));
     if (!paths.empty())
-        measureAndAdd(std::move(paths));   // nobody waits: the batch merges when measured
+        detach(measureAndAdd(std::move(paths)));   // nobody waits: the batch merges when measured
 }
 
 QCoro::Task<> ShredderView::measureAndAdd(std::vector<std::filesystem::path> paths)
 {
     ++measuring_;
     QPointer<ShredderView> self(this);
-    auto measuring = detail::inBackground(
+    auto measuring = inBackground(
         [measure = services_.measure, paths = std::move(paths)] {
             std::vector<ScanItem> out;
             out.reserve(paths.size());
@@ -333,7 +333,7 @@ QCoro::Task<> ShredderView::measureAndAdd(std::vector<std::filesystem::path> pat
                 out.push_back(itemFor(p, measure(p)));
             return out;
         },
-        detail::userInitiated);
+        userInitiated);
     std::vector<ScanItem> measured = co_await measuring;
     if (!self)
         co_return;   // the screen went away: the batch is dropped
@@ -367,7 +367,7 @@ void ShredderView::pick()
             if (auto path = normalPath(p))
                 paths.push_back(std::move(*path));
         if (!paths.empty())
-            measureAndAdd(std::move(paths));
+            detach(measureAndAdd(std::move(paths)));
     });
     panel_->open();
 }
@@ -408,7 +408,7 @@ void ShredderView::shred()
     working_ = true;
     updateState();
     emit workingChanged();
-    runShred(items_);
+    detach(runShred(items_));
 }
 
 QCoro::Task<> ShredderView::runShred(std::vector<ScanItem> batch)
@@ -418,12 +418,12 @@ QCoro::Task<> ShredderView::runShred(std::vector<ScanItem> batch)
         ids.insert(i.id());
     QPointer<ShredderView> self(this);
     // A context of its own that nobody cancels: once confirmed, the whole list goes.
-    auto deleting = detail::inBackground(
+    auto deleting = inBackground(
         [clean = services_.cleaner, batch = std::move(batch)] {
             ScanContext own;
             return clean(batch, own, Cleaner::FinderFallback::no);
         },
-        detail::userInitiated);
+        userInitiated);
     CleanReport result = co_await deleting;
     if (!self)
         co_return;

@@ -1,5 +1,6 @@
 #include "ui/smart/SmartView.h"
 
+#include "engine/Background.h"
 #include "models/AppState.h"
 #include "models/ByteSize.h"
 #include "platform/Wording.h"
@@ -96,10 +97,10 @@ void SmartView::start()
     // A scan started earlier is not cancelled: the resets make its results go nowhere.
     jobCancelled_ = std::make_shared<bool>(false);
     QPointer<SmartView> self(this);
-    smartScan(self, &junk(), &threats(), app_.optimization(), jobCancelled_, [self] {
+    detach(smartScan(self, &junk(), &threats(), app_.optimization(), jobCancelled_, [self] {
         if (self)
             self->setPhase(Phase::results);
-    });
+    }));
 }
 
 void SmartView::cancelScan()

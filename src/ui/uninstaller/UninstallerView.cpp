@@ -1,5 +1,6 @@
 #include "ui/uninstaller/UninstallerView.h"
 
+#include "engine/Background.h"
 #include "models/ByteSize.h"
 #include "models/UninstallerModel.h"
 #include "ui/design/AccessBanner.h"
@@ -452,8 +453,7 @@ UninstallerView::UninstallerView(UninstallerModel& model, const QColor& accent, 
     connect(&model_, &UninstallerModel::bySizeChanged, this, [this] { sort_->setBySize(model_.bySize()); });
     // The screen never waits for the model's work: whatever ends after it has gone only changes the model.
     connect(appDelegate_, &RowDelegate::activated, this, [this](const QModelIndex& index, int) {
-        auto t = model_.select(apps_->app(index.row()));
-        Q_UNUSED(t);
+        detach(model_.select(apps_->app(index.row())));
     });
     connect(leftoverDelegate_, &RowDelegate::activated, this,
             [this](const QModelIndex& index, int) { model_.toggle(leftovers_->item(index.row())); });
@@ -537,8 +537,7 @@ void UninstallerView::confirm()
     const std::vector<ScanItem> chosen = model_.chosen();
     auto* box = new Dialog(question(app, chosen.size()), this);
     connect(box, &Dialog::confirmed, this, [this, app, chosen] {
-        auto t = model_.uninstall(app, chosen);
-        Q_UNUSED(t);
+        detach(model_.uninstall(app, chosen));
     });
     confirmation_ = box;
     box->open();
@@ -551,8 +550,7 @@ void UninstallerView::showEvent(QShowEvent* event)
     if (appeared_)
         return;
     appeared_ = true;
-    auto t = model_.load(false);
-    Q_UNUSED(t);
+    detach(model_.load(false));
 }
 
 } // namespace kelvra

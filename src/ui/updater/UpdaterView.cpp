@@ -1,5 +1,6 @@
 #include "ui/updater/UpdaterView.h"
 
+#include "engine/Background.h"
 #include "models/UpdaterModel.h"
 #include "services/Flatpak.h"
 #include "ui/design/AccessBanner.h"
@@ -234,8 +235,7 @@ UpdaterView::UpdaterView(UpdaterModel& model, Open open, QWidget* parent)
 void UpdaterView::check()
 {
     // The model ignores a second start; the screen never waits for the check.
-    auto t = model_.check();
-    Q_UNUSED(t);
+    detach(model_.check());
 }
 
 void UpdaterView::follow()
