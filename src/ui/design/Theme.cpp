@@ -151,4 +151,22 @@ QLabel* plainLabel(const QString& text, const QFont& font, qreal opacity, QWidge
     return l;
 }
 
+namespace {
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), white(0.15));
+    }
+};
+
+} // namespace
+
+QWidget* divider(QWidget* parent) { return new Divider(parent); }
+
 } // namespace kelvra::Theme

@@ -31,6 +31,9 @@ QFont font(qreal size, QFont::Weight weight = QFont::Normal);
 // surroundings' text colour. The caller's layout or `parent` owns it.
 QLabel* plainLabel(const QString& text, const QFont& font, qreal opacity, QWidget* parent);
 
+// A one-pixel line in white at 0.15 that separates parts of a panel; `parent` owns it.
+QWidget* divider(QWidget* parent);
+
 // Keyboard-focus rings: a widget shows one while it has focus, unless it or one of its
 // parents carries the property "hideFocusRings" (set by the main window in clean test runs).
 bool showsFocusRing(const QWidget* widget);

@@ -38,19 +38,6 @@ QString quitLabel() { return QStringLiteral("Thoát"); }
 
 bool isThisProcess(const HeavyApp& app) { return app.id == QCoreApplication::applicationPid(); }
 
-// A divider drawn over in white at 0.15.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::white(0.15));
-    }
-};
-
 // An application without a known location gets the generic icon of the empty path.
 std::filesystem::path iconPath(const std::optional<QString>& path)
 {
@@ -325,7 +312,7 @@ OptimizationView::Column* OptimizationView::buildColumn(const QString& title, co
     heading->addWidget(titleLabel);
     heading->addWidget(noteLabel);
     v->addLayout(heading);
-    v->addWidget(new Divider(panel));
+    v->addWidget(Theme::divider(panel));
 
     auto* stack = new QStackedWidget(panel);
     auto* waiting = new QWidget;

@@ -54,18 +54,6 @@ QLabel* plainLabel(const QFont& font, QWidget* parent)
     return l;
 }
 
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::white(0.15));
-    }
-};
-
 // The search field's capsule: black at 0.2 behind a frameless line edit.
 class SearchCapsule : public QWidget {
 public:
@@ -424,7 +412,7 @@ UninstallerView::UninstallerView(UninstallerModel& model, const QColor& accent, 
     facts->addWidget(lastUsed_);
     appHeader->addLayout(facts, 1);
     detail->addLayout(appHeader);
-    detail->addWidget(new Divider(panel));
+    detail->addWidget(Theme::divider(panel));
     heading_ = plainLabel(Theme::font(13, QFont::DemiBold), panel);
     detail->addWidget(heading_);
     leftoverList_->setModel(leftovers_);
