@@ -36,8 +36,8 @@ int moveToTrash(int dirFd, const std::string& name, const std::filesystem::path&
 // those places would lead a listing (and its emptying) somewhere else.
 bool isUsableTrash(const std::filesystem::path& trash);
 
-// The user's Trash folders on the other mounted file systems, as the freedesktop Trash
-// specification places them: $topdir/.Trash/$uid when $topdir/.Trash is a real folder with
+// The user's Trash folders on the other mounted file systems, where the freedesktop Trash
+// layout puts them: $topdir/.Trash/$uid when $topdir/.Trash is a real folder with
 // the sticky bit, and $topdir/.Trash-$uid; each one usable (isUsableTrash) and listed once,
 // the home Trash left out.
 std::vector<std::filesystem::path> topDirectoryTrashes(const std::filesystem::path& homeTrash);
