@@ -278,9 +278,9 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-lens-map"));
     if (auto* map = qobject_cast<LensView*>(main->root()->screen())) {
-        keyboardOn(main, map->list(), {Qt::Key_Down});
+        keyboardOn(main, map->findChild<LensList*>(), {Qt::Key_Down});
         saveShot(main, out, QStringLiteral("focus-lens-list"));
-        keyboardOn(main, map->chart(), {Qt::Key_Right});
+        keyboardOn(main, map->findChild<BubbleChart*>(), {Qt::Key_Right});
         saveShot(main, out, QStringLiteral("focus-lens-map"));
         main->setFocus();
     }
@@ -297,10 +297,10 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
     if (lens && !app.lens()->nodes().empty()) {
         lens->confirmTrash(app.lens()->nodes().front());
         QTest::qWait(100);
-        if (lens->confirmation())
-            saveShot(lens->confirmation(), out, QStringLiteral("lens-confirm"));
-        if (lens->confirmation())
-            lens->confirmation()->reject();
+        if (Dialog* box = openDialog(lens)) {
+            saveShot(box, out, QStringLiteral("lens-confirm"));
+            box->reject();
+        }
     }
 
     app.setSelection(ModuleID::shredder);

@@ -59,3 +59,36 @@ inline Dialog* openDialog(QWidget* root)
 }
 
 } // namespace kelvra::test
+
+// ---- by accessible name, by type, open windows
+
+namespace kelvra::test {
+
+// The widget a screen reader calls `name` (its accessible name), preferring a shown one;
+// hidden ones count too, so a test can check that it is hidden.
+template <class W = QWidget>
+W* namedWidget(QWidget* root, const QString& name)
+{
+    W* hidden = nullptr;
+    for (W* w : root->findChildren<W*>()) {
+        if (w->accessibleName() != name)
+            continue;
+        if (w->isVisible())
+            return w;
+        if (!hidden)
+            hidden = w;
+    }
+    return hidden;
+}
+
+// The window of type `W` open over the screen (a file panel, a dialog), or null.
+template <class W>
+W* openWindow(QWidget* root)
+{
+    for (W* w : root->findChildren<W*>())
+        if (w->isWindow() && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace kelvra::test
