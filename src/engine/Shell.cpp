@@ -89,29 +89,23 @@ Result runBytes(const std::string& executable, const std::vector<std::string>& a
 {
     if ((limits.cancel && limits.cancel->isCancelled()) || quitting().isCancelled())
         return {-1, stopText(executable, Stop::cancelled, limits), Stop::cancelled};
-    int fds[2];
-    if (Platform::outputPipe(fds) != 0)
+    Platform::Fd output, childOutput;
+    if (Platform::outputPipe(output, childOutput) != 0)
         return {-1, launchError(executable, errno)};
 
-    const int input = Platform::emptyInput();
-    if (input < 0) {
-        const int err = errno;
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return {-1, launchError(executable, err)};
-    }
+    Platform::Fd input = Platform::emptyInput();
+    if (!input.valid())
+        return {-1, launchError(executable, errno)};
     pid_t pid = 0;
-    const int rc = Platform::spawnProcess(pid, executable, arguments, input, fds[1]);
-    ::close(input);
-    ::close(fds[1]);   // only the child holds the writing end now, so EOF comes when it is done
-    if (rc != 0) {
-        ::close(fds[0]);
+    const int rc = Platform::spawnProcess(pid, executable, arguments, input.get(), childOutput.get());
+    input.reset();
+    childOutput.reset();   // only the child holds the writing end now, so EOF comes when it is done
+    if (rc != 0)
         return {-1, launchError(executable, rc)};
-    }
 
     // Everything is read before waiting: a child filling the pipe would otherwise never end.
     const Platform::ChildRun child = Platform::watchChild(
-        pid, fds[0], limits.deadline, limits.outputCap,
+        pid, std::move(output), limits.deadline, limits.outputCap,
         {limits.cancel ? limits.cancel->descriptor() : -1, quitting().descriptor()});
     if (const Stop stop = stopOf(child.end); stop != Stop::none)
         return {-1, stopText(executable, stop, limits), stop};
