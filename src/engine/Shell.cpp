@@ -1,6 +1,7 @@
 #include "engine/Shell.h"
 
 #include "engine/FS.h"
+#include "platform/Elevation.h"
 #include "platform/ProcessSpawn.h"
 
 #include <QFile>
@@ -16,8 +17,6 @@
 
 namespace kelvra::Shell {
 namespace {
-
-const char* const pkexecPath = "/usr/bin/pkexec";
 
 std::mutex adminMutex;
 QString adminOverride;
@@ -135,18 +134,16 @@ Result runAsAdmin(FixedCommand command, const Limits& limits)
         std::lock_guard g(adminMutex);
         runner = adminOverride;
     }
-    if (runner.isEmpty())
-        runner = QString::fromLatin1(pkexecPath);
-    const QByteArray exe = QFile::encodeName(runner);
-    if (::access(exe.constData(), X_OK) != 0) {
+    const Platform::ElevatedCommand elevated =
+        Platform::elevatedCommand(command.text(), QFile::encodeName(runner).toStdString());
+    if (::access(elevated.program.c_str(), X_OK) != 0) {
         const int err = errno;
-        return {-1, QStringLiteral("Không có pkexec nên không thể xin quyền quản trị (")
-                        + launchError(exe.toStdString(), err) + QLatin1Char(')')};
+        return {-1, QStringLiteral("Không có ") + QLatin1String(Platform::elevationToolName())
+                        + QStringLiteral(" nên không thể xin quyền quản trị (") + launchError(elevated.program, err)
+                        + QLatin1Char(')')};
     }
-    // Without a graphical agent pkexec would otherwise ask on the terminal it was started
-    // from, where nobody answers.
-    Result r = runBytes(exe.toStdString(), {"--disable-internal-agent", "/bin/sh", "-c", command.text()}, limits);
-    if (r.status == 127 && r.output.contains(QLatin1String("No authentication agent found")))
+    Result r = runBytes(elevated.program, elevated.arguments, limits);
+    if (Platform::noElevationAgent(r.status, r.output))
         r.output = QString::fromUtf8(noAgentText);
     return r;
 }
@@ -158,7 +155,7 @@ void stopAll()
 
 bool isAdminRefusal(const Result& result)
 {
-    return result.status == 126 || result.status == 127;
+    return Platform::elevationRefused(result.status);
 }
 
 void setAdminRunnerForTesting(const QString& executable)
