@@ -1216,7 +1216,9 @@ int resultsList(int count)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    QListView* list = view.itemPanel()->view();
+    QListView* list = listOf<ScanItemListModel>(&view);
+    if (!list)
+        return 1;
     std::vector<double> paints;
     for (int r = 0; r < 5; ++r) {
         ScanModuleView fresh(model, &window);
