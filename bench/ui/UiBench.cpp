@@ -1065,7 +1065,9 @@ int shots(const char* dir)
             main->grab().save(file);
             std::printf("shot\t%s\n", qPrintable(file));
             // Its confirmation, with the smart scan's own longer message.
-            smart->orb()->click();
+            for (auto* orb : smart->findChildren<OrbButton*>())
+                if (orb->isVisible() && orb->text() == QStringLiteral("Dọn"))
+                    orb->click();
             QTest::qWait(100);
             if (auto* dialog = smart->findChild<ScanConfirmation*>()) {
                 saveShot(dialog, out, QStringLiteral("smart-confirmation"));
