@@ -712,7 +712,7 @@ TEST_F(RowActionsPlain, TheDoneScreensFailureRowsAreReachedAndRead)
     screen.show();
     QApplication::setActiveWindow(&screen);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
-    RowList* list = screen.failureList();
+    RowList* list = shownNamed<RowList>(&screen, QStringLiteral("2 mục chưa dọn được"));
     ASSERT_TRUE(list);
 
     {
@@ -723,7 +723,9 @@ TEST_F(RowActionsPlain, TheDoneScreensFailureRowsAreReachedAndRead)
 
     const QString first = QStringLiteral("<b>bảng tính</b>.xlsx: Không đủ quyền");
     const QString second = QStringLiteral("Ảnh cũ: Ứng dụng đang chạy, hãy thoát rồi thử lại");
-    screen.finishButton()->setFocus(Qt::TabFocusReason);   // the walk starts one Tab further, in the list
+    OrbButton* finish = shownButton<OrbButton>(&screen, QStringLiteral("Xong"));
+    ASSERT_TRUE(finish);
+    finish->setFocus(Qt::TabFocusReason);   // the walk starts one Tab further, in the list
     const QStringList stops = keyboardStops(&screen);
     EXPECT_EQ(stops, (QStringList{first, second, QStringLiteral("Xong")})) << stops.join(u'|').toStdString();
 
