@@ -58,4 +58,12 @@ inline Dialog* openDialog(QWidget* root)
     return nullptr;
 }
 
+// ---- Controls without text of their own (a switch, a meter, a notice): by accessible name.
+
+template <class W = QWidget>
+W* shownNamed(QWidget* root, const QString& name)
+{
+    return shownIn<W>(root, [&](W* w) { return w->accessibleName() == name; });
+}
+
 } // namespace kelvra::test
