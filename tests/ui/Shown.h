@@ -58,14 +58,15 @@ inline Dialog* openDialog(QWidget* root)
     return nullptr;
 }
 
-// ---- by accessible name, by type, a shown list, a dialog's button
+// ---- Controls without text of their own (a switch, a meter, a notice): by accessible name.
 
-// The shown widget of type W that a screen reader calls `name`.
 template <class W = QWidget>
 W* shownNamed(QWidget* root, const QString& name)
 {
     return shownIn<W>(root, [&](W* w) { return w->accessibleName() == name; });
 }
+
+// ---- By type, a shown list, a dialog's button.
 
 // The first shown widget of type W: a picture, a spinner, the one list of a screen.
 template <class W>
