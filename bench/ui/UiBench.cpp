@@ -277,14 +277,14 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
     QCoro::waitFor(app.lens()->scan());
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-lens-map"));
-    if (auto* map = qobject_cast<LensView*>(main->root()->screen())) {
+    if (auto* map = main->root()->findChild<LensView*>()) {
         keyboardOn(main, map->findChild<LensList*>(), {Qt::Key_Down});
         saveShot(main, out, QStringLiteral("focus-lens-list"));
         keyboardOn(main, map->findChild<BubbleChart*>(), {Qt::Key_Right});
         saveShot(main, out, QStringLiteral("focus-lens-map"));
         main->setFocus();
     }
-    auto* lens = qobject_cast<LensView*>(main->root()->screen());
+    auto* lens = main->root()->findChild<LensView*>();
     for (const LensNode& n : app.lens()->nodes())
         if (n.url.filename() == "Ảnh") {
             QCoro::waitFor(app.lens()->open(n));
@@ -305,7 +305,7 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
 
     app.setSelection(ModuleID::shredder);
     QTest::qWait(50);
-    auto* shredder = qobject_cast<ShredderView*>(main->root()->screen());
+    auto* shredder = main->root()->findChild<ShredderView*>();
     if (!shredder)
         return 1;
     // One entry outside the test home, which the cleaner refuses, for the report's failure list.
@@ -1066,7 +1066,9 @@ int shots(const char* dir)
             main->grab().save(file);
             std::printf("shot\t%s\n", qPrintable(file));
             // Its confirmation, with the smart scan's own longer message.
-            smart->orb()->click();
+            for (auto* orb : smart->findChildren<OrbButton*>())
+                if (orb->isVisible() && orb->text() == QStringLiteral("Dọn"))
+                    orb->click();
             QTest::qWait(100);
             if (auto* dialog = smart->findChild<ScanConfirmation*>()) {
                 saveShot(dialog, out, QStringLiteral("smart-confirmation"));
@@ -1217,7 +1219,9 @@ int resultsList(int count)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    QListView* list = view.itemPanel()->view();
+    QListView* list = listOf<ScanItemListModel>(&view);
+    if (!list)
+        return 1;
     std::vector<double> paints;
     for (int r = 0; r < 5; ++r) {
         ScanModuleView fresh(model, &window);

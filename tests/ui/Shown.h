@@ -58,27 +58,53 @@ inline Dialog* openDialog(QWidget* root)
     return nullptr;
 }
 
-} // namespace kelvra::test
+// ---- Controls without text of their own (a switch, a meter, a notice): by accessible name.
 
-// ---- by accessible name, by type, open windows
+template <class W = QWidget>
+W* shownNamed(QWidget* root, const QString& name)
+{
+    return shownIn<W>(root, [&](W* w) { return w->accessibleName() == name; });
+}
 
-namespace kelvra::test {
+// ---- By type, a shown list, a dialog's button.
 
-// The widget a screen reader calls `name` (its accessible name), preferring a shown one;
-// hidden ones count too, so a test can check that it is hidden.
+// The first shown widget of type W: a picture, a spinner, the one list of a screen.
+template <class W>
+W* shownOf(QWidget* root)
+{
+    return shownIn<W>(root, [](W*) { return true; });
+}
+
+// The shown list whose rows are `Rows`, for screens that build their lists anew (an old one
+// may still wait for deletion, hidden).
+template <class Rows>
+RowList* shownListOf(QWidget* root)
+{
+    return shownIn<RowList>(root, [](RowList* l) { return dynamic_cast<Rows*>(l->model()) != nullptr; });
+}
+
+// A dialog's button by its title, or null.
+inline QAbstractButton* buttonOf(QMessageBox* box, const QString& title)
+{
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == title)
+            return b;
+    return nullptr;
+}
+
+// ---- Hidden parts by accessible name, open windows.
+
+// Like shownNamed, but a hidden widget counts too (when none is shown), so a test can see
+// that a part is there and hidden.
 template <class W = QWidget>
 W* namedWidget(QWidget* root, const QString& name)
 {
-    W* hidden = nullptr;
-    for (W* w : root->findChildren<W*>()) {
-        if (w->accessibleName() != name)
-            continue;
-        if (w->isVisible())
+    if (W* shown = shownNamed<W>(root, name))
+        return shown;
+    for (W* w : root->findChildren<W*>())
+        if (w->accessibleName() == name)
             return w;
-        if (!hidden)
-            hidden = w;
-    }
-    return hidden;
+    return nullptr;
 }
 
 // The window of type `W` open over the screen (a file panel, a dialog), or null.

@@ -43,13 +43,6 @@ public:
     explicit RootView(AppState& app, QWidget* parent = nullptr);
     ~RootView() override;
 
-    Sidebar* sidebar() const { return sidebar_; }
-    QWidget* mainRow() const { return mainRow_; }
-    QWidget* screen() const { return screen_; }
-    ModuleID shownModule() const { return shown_; }
-    TestModeBanner* banner() const { return banner_; }
-    QWidget* guide() const { return guide_; }
-
     // Banner: a test home is in use and KELVRA_CLEAN_UI is absent.
     static bool bannerWanted();
     // KELVRA_CLEAN_UI is present: no focus rings in the main row.

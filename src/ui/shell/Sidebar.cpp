@@ -138,7 +138,6 @@ Sidebar::Sidebar(ModuleID selection, const StatsMonitor& stats, QWidget* parent)
             t->setContentsMargins(12, 12 - overhang / 2, 0, std::max(0, 3 - (overhang - overhang / 2)));
             t->setFixedHeight(12 + 14 + 3);
             column->addWidget(t);
-            titles_.append(t);
         }
         for (ModuleID m : section.modules) {
             auto* row = new SidebarRow(m, list);
@@ -159,6 +158,7 @@ Sidebar::Sidebar(ModuleID selection, const StatsMonitor& stats, QWidget* parent)
     disk->setContentsMargins(18, 18, 18, 18);
     disk->setSpacing(6);
     diskLabel_->setFont(Theme::font(12.5, QFont::Medium));
+    diskMeter_->setAccessibleName(QStringLiteral("Dung lượng ổ đĩa đã dùng"));
     disk->addWidget(diskLabel_);
     disk->addWidget(diskMeter_);
     outer->addLayout(disk);
@@ -174,14 +174,6 @@ void Sidebar::setSelection(ModuleID module)
     rows_.at(selection_)->setSelected(false);
     selection_ = module;
     rows_.at(selection_)->setSelected(true);
-}
-
-QStringList Sidebar::sectionTitles() const
-{
-    QStringList out;
-    for (QLabel* t : titles_)
-        out << t->text();
-    return out;
 }
 
 QString Sidebar::diskText(const SystemStats& stats)

@@ -48,15 +48,8 @@ public:
     // `stats` must outlive the sidebar; the disk block follows its every refresh.
     Sidebar(ModuleID selection, const StatsMonitor& stats, QWidget* parent = nullptr);
 
-    ModuleID selection() const { return selection_; }
     // Highlights another row; no signal.
     void setSelection(ModuleID module);
-
-    SidebarRow* row(ModuleID module) const { return rows_.at(module); }
-    // Section titles in order, as shown.
-    QStringList sectionTitles() const;
-    QLabel* diskLabel() const { return diskLabel_; }
-    Meter* diskMeter() const { return diskMeter_; }
 
     // The disk block's text and fraction for a snapshot.
     static QString diskText(const SystemStats& stats);
@@ -74,7 +67,6 @@ private:
 
     ModuleID selection_;
     std::map<ModuleID, SidebarRow*> rows_;
-    QList<QLabel*> titles_;
     QLabel* diskLabel_;
     Meter* diskMeter_;
 };

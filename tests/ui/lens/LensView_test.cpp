@@ -106,14 +106,14 @@ protected:
     bool showsProgress() const { return labelShowing(view.get(), QStringLiteral("Đang đo dung lượng…")); }
     // "Quét lại" is shown only with the measured folders.
     PillButton* rescanButton() const { return shownButton<PillButton>(view.get(), QStringLiteral("Quét lại")); }
-    LensList* list() const { return namedWidget<LensList>(view.get(), QStringLiteral("Các mục trong thư mục")); }
-    BubbleChart* chart() const { return namedWidget<BubbleChart>(view.get(), QStringLiteral("Biểu đồ dung lượng")); }
+    LensList* list() const { return shownNamed<LensList>(view.get(), QStringLiteral("Các mục trong thư mục")); }
+    BubbleChart* chart() const { return shownNamed<BubbleChart>(view.get(), QStringLiteral("Biểu đồ dung lượng")); }
     // The crumbs in order, the shown folder last.
     QList<QAbstractButton*> crumbs() const
     {
         QCoreApplication::sendPostedEvents();   // new crumbs show on the loop's next turn
         QList<QAbstractButton*> out;
-        if (QWidget* row = namedWidget(view.get(), QStringLiteral("Đường dẫn thư mục")))
+        if (QWidget* row = shownNamed(view.get(), QStringLiteral("Đường dẫn thư mục")))
             for (auto* b : row->findChildren<QAbstractButton*>())
                 if (b->isVisible())   // crumbs replaced are hidden until they go
                     out << b;
@@ -335,7 +335,7 @@ TEST_F(LensScreen, MenuRevealsThroughThePlatformAndTrashAsksFirst)
     EXPECT_EQ(view->pending(), a);
     EXPECT_EQ(box->text(), QStringLiteral("Chuyển “a.bin” vào Thùng rác?"));
     EXPECT_EQ(box->informativeText(), byteSizeText(a.size) + QStringLiteral(". Bạn vẫn lấy lại được từ Thùng rác."));
-    QAbstractButton* cancel = shownButton(box, QStringLiteral("Huỷ"));
+    QAbstractButton* cancel = buttonOf(box, QStringLiteral("Huỷ"));
     ASSERT_TRUE(cancel);
     EXPECT_EQ(box->defaultButton(), cancel);
     EXPECT_EQ(box->confirmButton()->text(), QStringLiteral("Chuyển vào Thùng rác"));
@@ -405,7 +405,7 @@ TEST_F(LensScreen, TrashQuestionShowsMarkupNamesAsWritten)
                 shown << (l->textFormat() == Qt::PlainText ? l->text() : QStringLiteral("(markup) ") + l->text());
         EXPECT_TRUE(shown.contains(QStringLiteral("Chuyển “%1” vào Thùng rác?").arg(QString::fromUtf8(name))))
             << shown.join(u'|').toStdString();
-        shownButton(box, QStringLiteral("Huỷ"))->click();
+        buttonOf(box, QStringLiteral("Huỷ"))->click();
         QCoreApplication::processEvents();
     }
 }

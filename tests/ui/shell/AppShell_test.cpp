@@ -18,6 +18,7 @@
 #include "ui/shell/UserSettings.h"
 #include "ui/shell/Windows.h"
 
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 
 #include <QApplication>
@@ -110,7 +111,8 @@ TEST_F(AppShell, ReturnOnAFocusedRowChoosesIt)
     root.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
     QApplication::setActiveWindow(&root);
-    SidebarRow* junk = root.sidebar()->row(ModuleID::junk);
+    auto* junk = kelvra::test::shownButton<SidebarRow>(&root, title(ModuleID::junk));
+    ASSERT_TRUE(junk);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         app.setSelection(ModuleID::smart);
         junk->setFocus(Qt::TabFocusReason);
@@ -120,11 +122,13 @@ TEST_F(AppShell, ReturnOnAFocusedRowChoosesIt)
     }
     // Space still does, and Return on the selected row changes nothing.
     app.setSelection(ModuleID::smart);
-    root.sidebar()->row(ModuleID::trash)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(root.sidebar()->row(ModuleID::trash), Qt::Key_Space);
+    auto* trash = kelvra::test::shownButton<SidebarRow>(&root, title(ModuleID::trash));
+    ASSERT_TRUE(trash);
+    trash->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(trash, Qt::Key_Space);
     EXPECT_EQ(app.selection(), ModuleID::trash);
-    QSignalSpy chosen(root.sidebar(), &Sidebar::moduleChosen);
-    QTest::keyClick(root.sidebar()->row(ModuleID::trash), Qt::Key_Return);
+    QSignalSpy chosen(root.findChild<Sidebar*>(), &Sidebar::moduleChosen);
+    QTest::keyClick(trash, Qt::Key_Return);
     EXPECT_EQ(chosen.count(), 0);
 }
 

@@ -8,11 +8,14 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/ModuleScreens.h"
 #include "ui/shell/RootView.h"
+#include "ui/lens/LensView.h"
+#include "ui/scan/ScanModuleView.h"
 #include "ui/smart/SmartView.h"
 #include "ui/shell/Sidebar.h"
 #include "ui/shell/UserSettings.h"
 #include "ui/shell/Windows.h"
 
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 
 #include <QApplication>
@@ -26,7 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace kelvra;
+using namespace kelvra::test;
 
 namespace {
 
@@ -51,12 +57,59 @@ protected:
         UiTest::TearDown();
     }
     QTemporaryDir settings_;
+    // The guides the factory made; each lies over the root it was made for.
+    std::vector<QPointer<QWidget>> guides_;
+    QWidget* guideOver(QWidget* root) const
+    {
+        for (const QPointer<QWidget>& g : guides_)
+            if (g && g->parentWidget() == root)
+                return g;
+        return nullptr;
+    }
 };
 
-QString shownTitle(const RootView& root)
+SidebarRow* rowOf(QWidget& root, ModuleID module) { return shownButton<SidebarRow>(&root, title(module)); }
+
+// The module screen's heading.
+QLabel* heading(QWidget& root)
 {
-    auto* title = root.screen()->findChild<QLabel*>(QStringLiteral("title"));
+    // The layout shows a screen added to it on the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return shownIn<QLabel>(&root, [](QLabel* l) { return l->objectName() == QStringLiteral("title"); });
+}
+
+QString shownTitle(QWidget& root)
+{
+    QLabel* title = heading(root);
     return title ? title->text() : QString();
+}
+
+// The module whose screen shows, told by its heading.
+std::optional<ModuleID> shownModule(QWidget& root)
+{
+    for (ModuleID m : allModules())
+        if (title(m) == shownTitle(root))
+            return m;
+    return std::nullopt;
+}
+
+TestModeBanner* bannerOf(QWidget& root)
+{
+    return shownNamed<TestModeBanner>(&root, QStringLiteral("Chế độ thử: dữ liệu giả, không xoá được tệp thật"));
+}
+
+// Where `w` lies among the root's layers (later ones are drawn over earlier ones).
+int layerOf(QWidget& root, QWidget* w)
+{
+    while (w && w->parentWidget() != &root)
+        w = w->parentWidget();
+    return w ? int(root.children().indexOf(w)) : -1;
+}
+
+// A click on the row reaches it: nothing lies over the sidebar.
+bool reachable(QWidget& root, QWidget* row)
+{
+    return row && root.childAt(row->mapTo(&root, row->rect().center())) == row;
 }
 
 } // namespace
@@ -71,21 +124,22 @@ TEST_F(MainWindowTest, ClickingARowSelectsTheModuleAndSwitchesTheScreen)
     EXPECT_EQ(shownTitle(root), title(ModuleID::smart));
 
     QSignalSpy changes(&app, &AppState::selectionChanged);
-    QTest::mouseClick(root.sidebar()->row(ModuleID::smart), Qt::LeftButton);
+    QTest::mouseClick(rowOf(root, ModuleID::smart), Qt::LeftButton);
     EXPECT_EQ(changes.count(), 0);   // the selected row changes nothing
 
-    QTest::mouseClick(root.sidebar()->row(ModuleID::junk), Qt::LeftButton);
+    QTest::mouseClick(rowOf(root, ModuleID::junk), Qt::LeftButton);
     EXPECT_EQ(app.selection(), ModuleID::junk);
-    EXPECT_EQ(root.shownModule(), ModuleID::junk);
+    EXPECT_EQ(shownModule(root), ModuleID::junk);
     EXPECT_EQ(shownTitle(root), title(ModuleID::junk));
-    EXPECT_TRUE(root.sidebar()->row(ModuleID::junk)->selected());
-    EXPECT_FALSE(root.sidebar()->row(ModuleID::smart)->selected());
+    EXPECT_TRUE(rowOf(root, ModuleID::junk)->selected());
+    EXPECT_FALSE(rowOf(root, ModuleID::smart)->selected());
 
     // A change made elsewhere (the menu-bar panel) switches the screen the same way.
-    QPointer<QWidget> before = root.screen();
+    QPointer<QWidget> before = root.findChild<ScanModuleView*>();
+    ASSERT_TRUE(before);
     app.setSelection(ModuleID::shredder);
     EXPECT_EQ(shownTitle(root), title(ModuleID::shredder));
-    EXPECT_TRUE(root.sidebar()->row(ModuleID::shredder)->selected());
+    EXPECT_TRUE(rowOf(root, ModuleID::shredder)->selected());
     EXPECT_TRUE(before.isNull());   // the old screen is gone, built anew next time
 }
 
@@ -97,17 +151,19 @@ TEST_F(MainWindowTest, ModuleSwitchesCrossFade)
     RootView root(app);
     root.resize(1120, 720);
     root.show();
-    QTest::mouseClick(root.sidebar()->row(ModuleID::junk), Qt::LeftButton);
+    QTest::mouseClick(rowOf(root, ModuleID::junk), Qt::LeftButton);
     QTest::qWait(60);
-    QTest::mouseClick(root.sidebar()->row(ModuleID::lens), Qt::LeftButton);   // mid-fade
+    QTest::mouseClick(rowOf(root, ModuleID::lens), Qt::LeftButton);   // mid-fade
     QTest::qWait(400);
-    EXPECT_EQ(root.shownModule(), ModuleID::lens);
+    EXPECT_EQ(shownModule(root), ModuleID::lens);
     EXPECT_EQ(shownTitle(root), title(ModuleID::lens));
-    EXPECT_FALSE(root.screen()->graphicsEffect());   // the fade has ended
-    QTest::mouseClick(root.sidebar()->row(ModuleID::smart), Qt::LeftButton);
+    ASSERT_TRUE(root.findChild<LensView*>());
+    EXPECT_FALSE(root.findChild<LensView*>()->graphicsEffect());   // the fade has ended
+    QTest::mouseClick(rowOf(root, ModuleID::smart), Qt::LeftButton);
     QTest::qWait(400);
     EXPECT_EQ(shownTitle(root), title(ModuleID::smart));
-    EXPECT_FALSE(root.screen()->graphicsEffect());
+    ASSERT_TRUE(root.findChild<SmartView*>());
+    EXPECT_FALSE(root.findChild<SmartView*>()->graphicsEffect());
 }
 
 TEST_F(MainWindowTest, KelvraModulePicksTheFirstScreen)
@@ -123,8 +179,10 @@ TEST_F(MainWindowTest, KelvraModulePicksTheFirstScreen)
         qputenv("KELVRA_MODULE", c.value);
         AppState app;
         RootView root(app);
-        EXPECT_EQ(root.shownModule(), c.shown) << c.value;
-        EXPECT_TRUE(root.sidebar()->row(c.shown)->selected()) << c.value;
+        root.resize(1120, 720);
+        root.show();
+        EXPECT_EQ(shownModule(root), c.shown) << c.value;
+        EXPECT_TRUE(rowOf(root, c.shown)->selected()) << c.value;
         EXPECT_EQ(shownTitle(root), title(c.shown)) << c.value;
     }
 }
@@ -152,16 +210,21 @@ TEST_F(MainWindowTest, TestModeBannerAndFocusRings)
         RootView root(app);
         root.resize(1120, 720);
         root.show();
-        const bool banner = root.banner() && root.banner()->isVisible();
-        EXPECT_EQ(banner, c.banner) << c.home << c.clean;
-        EXPECT_EQ(!root.mainRow()->property("hideFocusRings").toBool(), c.rings) << c.home << c.clean;
+        TestModeBanner* banner = bannerOf(root);   // found by the name a screen reader says
+        EXPECT_EQ(banner != nullptr, c.banner) << c.home << c.clean;
+        // A focused row draws its ring unless the clean look is asked for.
+        root.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+        SidebarRow* row = rowOf(root, ModuleID::junk);
+        row->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(row->hasFocus());
+        EXPECT_EQ(Theme::showsFocusRing(row), c.rings) << c.home << c.clean;
         if (banner) {
-            EXPECT_EQ(root.banner()->accessibleName(), QStringLiteral("Chế độ thử: dữ liệu giả, không xoá được tệp thật"));
-            EXPECT_EQ(root.banner()->y(), 4);
-            EXPECT_EQ(root.banner()->geometry().center().x(), root.rect().center().x());
+            EXPECT_EQ(banner->y(), 4);
+            EXPECT_EQ(banner->geometry().center().x(), root.rect().center().x());
             // The whole text fits its capsule.
             const QFontMetrics fm(Theme::font(12, QFont::DemiBold));
-            EXPECT_GE(root.banner()->width(), fm.horizontalAdvance(TestModeBanner::text()) + 24);
+            EXPECT_GE(banner->width(), fm.horizontalAdvance(TestModeBanner::text()) + 24);
         }
     }
 }
@@ -170,10 +233,11 @@ TEST_F(MainWindowTest, GuideCoversTheWindowUntilItFinishes)
 {
     kelvra::test::FakeHome home;   // the first scan starts: on a throw-away home
     std::function<void(bool)> finish;
-    RootView::setGuideFactory([&finish](std::function<void(bool)> f, QWidget* parent) {
+    RootView::setGuideFactory([&finish, this](std::function<void(bool)> f, QWidget* parent) {
         finish = std::move(f);
         auto* guide = new QWidget(parent);
         guide->setObjectName(QStringLiteral("guide"));
+        guides_.emplace_back(guide);
         return guide;
     });
     UserSettings::instance().setOnboarded(false);
@@ -182,21 +246,27 @@ TEST_F(MainWindowTest, GuideCoversTheWindowUntilItFinishes)
     RootView root(app);
     root.resize(1120, 720);
     root.show();
-    ASSERT_TRUE(root.guide());
-    EXPECT_EQ(root.guide()->geometry(), root.rect());
-    EXPECT_FALSE(root.mainRow()->isEnabled());
+    QWidget* guide = guideOver(&root);
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->geometry(), root.rect());
+    EXPECT_FALSE(reachable(root, rowOf(root, ModuleID::junk)));
+    // Under the guide the sidebar and the screen take no keys either.
+    EXPECT_FALSE(rowOf(root, ModuleID::junk)->isEnabled());
+    EXPECT_FALSE(heading(root)->isEnabled());
     ASSERT_TRUE(finish);
 
     finish(true);
     EXPECT_EQ(app.selection(), ModuleID::smart);
     // The smart screen takes the request at once and starts the first scan.
     EXPECT_FALSE(app.scanOnAppear());
-    auto* smart = qobject_cast<SmartView*>(root.screen());
+    auto* smart = root.findChild<SmartView*>();
     ASSERT_TRUE(smart);
     EXPECT_EQ(smart->phase(), ScanModel::Phase::scanning);
     EXPECT_TRUE(UserSettings::instance().onboarded());
-    EXPECT_FALSE(root.guide());
-    EXPECT_TRUE(root.mainRow()->isEnabled());
+    EXPECT_FALSE(guideOver(&root));
+    EXPECT_TRUE(reachable(root, rowOf(root, ModuleID::junk)));
+    EXPECT_TRUE(rowOf(root, ModuleID::junk)->isEnabled());
+    EXPECT_TRUE(heading(root)->isEnabled());
 
     // "Xem lại hướng dẫn" brings the guide back over the main window.
     Windows windows(app);
@@ -205,8 +275,8 @@ TEST_F(MainWindowTest, GuideCoversTheWindowUntilItFinishes)
     windows.showGuideAgain();
     EXPECT_FALSE(UserSettings::instance().onboarded());
     EXPECT_TRUE(windows.main()->isVisible());
-    EXPECT_TRUE(windows.main()->root()->guide());
-    EXPECT_TRUE(root.guide());
+    EXPECT_TRUE(guideOver(windows.main()->root()));
+    EXPECT_TRUE(guideOver(&root));
 }
 
 TEST_F(MainWindowTest, GuideLiesOverTheTestModeBanner)
@@ -214,21 +284,25 @@ TEST_F(MainWindowTest, GuideLiesOverTheTestModeBanner)
     QTemporaryDir home;
     qputenv("KELVRA_HOME", home.path().toUtf8());
     Env::reloadForTesting();
-    RootView::setGuideFactory([](std::function<void(bool)>, QWidget* parent) { return new QWidget(parent); });
+    RootView::setGuideFactory([this](std::function<void(bool)>, QWidget* parent) {
+        guides_.emplace_back(new QWidget(parent));
+        return guides_.back().data();
+    });
     UserSettings::instance().setOnboarded(false);
     AppState app;
     RootView root(app);
     root.resize(1120, 720);
     root.show();
-    ASSERT_TRUE(root.banner());
-    ASSERT_TRUE(root.guide());
-    // Later siblings are drawn over earlier ones.
-    const QObjectList& layers = root.children();
-    EXPECT_LT(layers.indexOf(root.mainRow()), layers.indexOf(root.banner()));
-    EXPECT_LT(layers.indexOf(root.banner()), layers.indexOf(root.guide()));
+    TestModeBanner* banner = bannerOf(root);
+    QWidget* guide = guideOver(&root);
+    ASSERT_TRUE(banner);
+    ASSERT_TRUE(guide);
+    EXPECT_LT(layerOf(root, rowOf(root, ModuleID::smart)), layerOf(root, banner));
+    EXPECT_LT(layerOf(root, banner), layerOf(root, guide));
     // Switching modules under the guide keeps that order.
     app.setSelection(ModuleID::junk);
-    EXPECT_LT(root.children().indexOf(root.banner()), root.children().indexOf(root.guide()));
+    EXPECT_LT(layerOf(root, heading(root)), layerOf(root, banner));
+    EXPECT_LT(layerOf(root, banner), layerOf(root, guide));
 }
 
 TEST_F(MainWindowTest, WithoutAGuideTheWindowStaysUsable)
@@ -236,8 +310,12 @@ TEST_F(MainWindowTest, WithoutAGuideTheWindowStaysUsable)
     UserSettings::instance().setOnboarded(false);
     AppState app;
     RootView root(app);
-    EXPECT_FALSE(root.guide());
-    EXPECT_TRUE(root.mainRow()->isEnabled());
+    root.resize(1120, 720);
+    root.show();
+    EXPECT_TRUE(guides_.empty());
+    EXPECT_TRUE(reachable(root, rowOf(root, ModuleID::smart)));
+    EXPECT_TRUE(rowOf(root, ModuleID::smart)->isEnabled());
+    EXPECT_TRUE(heading(root)->isEnabled());
 }
 
 TEST_F(MainWindowTest, WindowsOpenOnceByIdentifier)
@@ -292,5 +370,5 @@ TEST_F(MainWindowTest, MenuIconIsTheFlatGlyphAtDoubleScale)
     EXPECT_EQ(app.selection(), ModuleID::lens);
     ASSERT_TRUE(windows.main());
     EXPECT_TRUE(windows.main()->isVisible());
-    EXPECT_EQ(windows.main()->root()->shownModule(), ModuleID::lens);
+    EXPECT_EQ(shownModule(*windows.main()->root()), ModuleID::lens);
 }

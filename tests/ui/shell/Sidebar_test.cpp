@@ -4,6 +4,7 @@
 #include "ui/design/Meter.h"
 #include "ui/shell/Sidebar.h"
 
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 
 #include <QLabel>
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kelvra;
+using namespace kelvra::test;
 
 namespace {
 class SidebarView : public kelvra::test::UiTest {};
@@ -28,6 +32,23 @@ struct FakeMachine {
         [] { return Platform::BatteryState{}; },
     }};
 };
+
+SidebarRow* rowOf(Sidebar& sidebar, ModuleID module) { return shownButton<SidebarRow>(&sidebar, title(module)); }
+Meter* diskMeter(Sidebar& sidebar) { return shownNamed<Meter>(&sidebar, QStringLiteral("Dung lượng ổ đĩa đã dùng")); }
+
+// The texts of the labels shown, top to bottom.
+QStringList labelTexts(Sidebar& sidebar)
+{
+    QList<QLabel*> shown;
+    for (QLabel* l : sidebar.findChildren<QLabel*>())
+        if (l->isVisible())
+            shown << l;
+    std::ranges::sort(shown, {}, [&](QLabel* l) { return l->mapTo(&sidebar, QPoint(0, 0)).y(); });
+    QStringList out;
+    for (QLabel* l : shown)
+        out << l->text();
+    return out;
+}
 } // namespace
 
 TEST_F(SidebarView, SectionsAndRowsInCatalogueOrder)
@@ -35,16 +56,16 @@ TEST_F(SidebarView, SectionsAndRowsInCatalogueOrder)
     FakeMachine machine;
     Sidebar sidebar(ModuleID::smart, machine.monitor);
     EXPECT_EQ(sidebar.width(), 218);
-    EXPECT_EQ(sidebar.sectionTitles(),
-              (QStringList{"Dọn dẹp", "Bảo vệ", "Tốc độ", "Ứng dụng", "Tệp"}));
     sidebar.resize(218, 900);
     sidebar.show();
+    // The section titles, then the disk line below the rows.
+    EXPECT_EQ(labelTexts(sidebar),
+              (QStringList{"Dọn dẹp", "Bảo vệ", "Tốc độ", "Ứng dụng", "Tệp", "Còn trống 12 GB"}));
     // Rows lie top to bottom in catalogue order, each with its module's title.
     int lastY = -1;
     for (ModuleID m : allModules()) {
-        SidebarRow* row = sidebar.row(m);
-        ASSERT_TRUE(row);
-        EXPECT_EQ(row->text(), title(m));
+        SidebarRow* row = rowOf(sidebar, m);   // found by its title
+        ASSERT_TRUE(row) << toString(m).toStdString();
         const int y = row->mapTo(&sidebar, QPoint(0, 0)).y();
         EXPECT_GT(y, lastY) << toString(m).toStdString();
         lastY = y;
@@ -62,32 +83,37 @@ TEST_F(SidebarView, ClickingAnotherRowAsksForItClickingTheSelectedOneDoesNothing
     sidebar.resize(218, 900);
     sidebar.show();
     QSignalSpy chosen(&sidebar, &Sidebar::moduleChosen);
-    QTest::mouseClick(sidebar.row(ModuleID::smart), Qt::LeftButton);
+    QTest::mouseClick(rowOf(sidebar, ModuleID::smart), Qt::LeftButton);
     EXPECT_EQ(chosen.count(), 0);
     // The empty right part of a row takes the click as well.
-    SidebarRow* lens = sidebar.row(ModuleID::lens);
+    SidebarRow* lens = rowOf(sidebar, ModuleID::lens);
     QTest::mouseClick(lens, Qt::LeftButton, {}, QPoint(lens->width() - 4, lens->height() / 2));
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.first().first().value<ModuleID>(), ModuleID::lens);
     // The sidebar follows the state, not the click.
-    EXPECT_TRUE(sidebar.row(ModuleID::smart)->selected());
+    EXPECT_TRUE(rowOf(sidebar, ModuleID::smart)->selected());
     sidebar.setSelection(ModuleID::lens);
     EXPECT_TRUE(lens->selected());
-    EXPECT_FALSE(sidebar.row(ModuleID::smart)->selected());
+    EXPECT_FALSE(rowOf(sidebar, ModuleID::smart)->selected());
 }
 
 TEST_F(SidebarView, DiskBlockFollowsEveryRefresh)
 {
     FakeMachine machine;
     Sidebar sidebar(ModuleID::smart, machine.monitor);
-    EXPECT_EQ(sidebar.diskLabel()->text(), QStringLiteral("Còn trống 12 GB"));
-    EXPECT_NEAR(sidebar.diskMeter()->value(), 0.976, 1e-9);
-    EXPECT_EQ(sidebar.diskMeter()->fillColor(), Theme::hex("#FFB27A"));
+    sidebar.show();
+    EXPECT_TRUE(labelShowing(&sidebar, QStringLiteral("Còn trống 12 GB")));
+    Meter* meter = diskMeter(sidebar);
+    ASSERT_TRUE(meter);
+    EXPECT_NEAR(meter->value(), 0.976, 1e-9);
+    EXPECT_EQ(meter->accessibleDescription(), QStringLiteral("97%"));
+    EXPECT_EQ(meter->fillColor(), Theme::hex("#FFB27A"));
     // An unreadable volume: zero free of a one-byte total, a full bar.
     machine.disk = {1, 0};
     machine.monitor.refresh();
-    EXPECT_EQ(sidebar.diskLabel()->text(), QStringLiteral("Còn trống 0 byte"));
-    EXPECT_EQ(sidebar.diskMeter()->value(), 1.0);
+    EXPECT_TRUE(labelShowing(&sidebar, QStringLiteral("Còn trống 0 byte")));
+    EXPECT_FALSE(labelShowing(&sidebar, QStringLiteral("Còn trống 12 GB")));
+    EXPECT_EQ(meter->value(), 1.0);
     // A total of 0 never divides by zero.
     SystemStats zero;
     zero.diskTotal = 0;
@@ -123,13 +149,18 @@ TEST_F(SidebarView, AllRowsShowWithoutScrollingInTheSmallestWindow)
     Sidebar sidebar(ModuleID::smart, machine.monitor);
     sidebar.resize(Sidebar::kWidth, 660);
     sidebar.show();
-    const int diskTop = sidebar.diskLabel()->mapTo(&sidebar, QPoint(0, 0)).y();
+    QLabel* disk = labelShowing(&sidebar, QStringLiteral("Còn trống 12 GB"));
+    ASSERT_TRUE(disk);
+    const int diskTop = disk->mapTo(&sidebar, QPoint(0, 0)).y();
     for (ModuleID m : allModules()) {
-        SidebarRow* row = sidebar.row(m);
+        SidebarRow* row = rowOf(sidebar, m);
+        ASSERT_TRUE(row) << toString(m).toStdString();
         const QRect r(row->mapTo(&sidebar, QPoint(0, 0)), row->size());
         EXPECT_GE(r.top(), 0) << toString(m).toStdString();
         EXPECT_LE(r.top() + r.height(), diskTop - 18) << toString(m).toStdString();
     }
-    const QRect meter(sidebar.diskMeter()->mapTo(&sidebar, QPoint(0, 0)), sidebar.diskMeter()->size());
+    Meter* bar = diskMeter(sidebar);
+    ASSERT_TRUE(bar);
+    const QRect meter(bar->mapTo(&sidebar, QPoint(0, 0)), bar->size());
     EXPECT_LE(meter.top() + meter.height() + 18, sidebar.height());
 }

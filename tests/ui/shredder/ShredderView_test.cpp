@@ -85,7 +85,7 @@ protected:
         view->resize(900, 640);
         view->show();
     }
-    QWidget* dropZone() const { return namedWidget(view.get(), QStringLiteral("Vùng thả tệp")); }
+    QWidget* dropZone() const { return shownNamed(view.get(), QStringLiteral("Vùng thả tệp")); }
     // The rows the list shows: the entries, in list order.
     RowList* list() const { return listOf<ListAdapter<ScanItem>>(view.get()); }
     const std::vector<ScanItem>& items() const
@@ -311,7 +311,7 @@ TEST_F(Shredder, ConfirmationCountsRowsAndCancelIsTheDefault)
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("Xoá vĩnh viễn 3 mục?"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("Tệp không đi qua Thùng rác và không lấy lại được."));
-    QAbstractButton* cancel = shownButton(box, QStringLiteral("Huỷ"));
+    QAbstractButton* cancel = buttonOf(box, QStringLiteral("Huỷ"));
     ASSERT_TRUE(cancel);
     EXPECT_EQ(box->defaultButton(), cancel);
     EXPECT_EQ(box->confirmButton()->text(), QStringLiteral("Xoá vĩnh viễn"));
