@@ -66,4 +66,13 @@ W* shownNamed(QWidget* root, const QString& name)
     return shownIn<W>(root, [&](W* w) { return w->accessibleName() == name; });
 }
 
+// A dialog's button by its title ("Huỷ"), or null.
+inline QAbstractButton* dialogButton(QMessageBox* box, const QString& title)
+{
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == title)
+            return b;
+    return nullptr;
+}
+
 } // namespace kelvra::test
