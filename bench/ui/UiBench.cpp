@@ -1065,7 +1065,9 @@ int shots(const char* dir)
             main->grab().save(file);
             std::printf("shot\t%s\n", qPrintable(file));
             // Its confirmation, with the smart scan's own longer message.
-            smart->orb()->click();
+            for (auto* orb : smart->findChildren<OrbButton*>())
+                if (orb->isVisible() && orb->text() == QStringLiteral("Dọn"))
+                    orb->click();
             QTest::qWait(100);
             if (auto* dialog = smart->findChild<ScanConfirmation*>()) {
                 saveShot(dialog, out, QStringLiteral("smart-confirmation"));
@@ -1220,7 +1222,9 @@ int resultsList(int count)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    QListView* list = view.itemPanel()->view();
+    QListView* list = listOf<ScanItemListModel>(&view);
+    if (!list)
+        return 1;
     std::vector<double> paints;
     for (int r = 0; r < 5; ++r) {
         ScanModuleView fresh(model, &window);

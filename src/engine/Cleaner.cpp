@@ -70,16 +70,15 @@ Parent openParent(const std::filesystem::path& judged)
 // Opens a child folder for deletion: never through a link, never onto another mount
 // (bind mounts of the same device included, where the system can tell), never onto
 // another device.
-int openChildDir(int dirFd, const char* name, dev_t dev)
+Fd openChildDir(int dirFd, const char* name, dev_t dev)
 {
-    const int fd = Platform::openChildFolder(dirFd, name);
-    if (fd < 0)
-        return -1;
+    Fd fd(Platform::openChildFolder(dirFd, name));
+    if (!fd.valid())
+        return {};
     struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_dev != dev) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || st.st_dev != dev) {
         errno = EXDEV;
-        return -1;
+        return {};
     }
     return fd;
 }
@@ -112,7 +111,7 @@ int removeEntry(int dirFd, const std::string& name, const struct stat& st, std::
     struct stat parent;
     if (::fstat(dirFd, &parent) != 0)
         return errno;
-    Fd dir(openChildDir(dirFd, name.c_str(), parent.st_dev));
+    Fd dir = openChildDir(dirFd, name.c_str(), parent.st_dev);
     if (dir.get() < 0)
         return errno;
     struct stat opened;

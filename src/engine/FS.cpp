@@ -5,6 +5,7 @@
 #include "engine/ParallelWalk.h"
 #include "platform/AllocatedSize.h"
 #include "platform/DirectoryNames.h"
+#include "platform/Fd.h"
 
 #include <QFile>
 
@@ -94,7 +95,7 @@ public:
         if (!tick())
             return total_;
         if (S_ISDIR(st.st_mode)) {
-            if (!enter(::open(root.c_str(), directoryFlags), st, 0))
+            if (!enter(Platform::Fd(::open(root.c_str(), directoryFlags)), st, 0))
                 walkFrames();
         } else {
             const std::int64_t size = Platform::allocatedSize(st);
@@ -132,7 +133,7 @@ private:
     // ancestor afterwards. Descriptors stay bounded and every reopening costs a few names, so
     // the walk reaches any depth in time linear in it.
     struct Frame {
-        int fd = -1;
+        Platform::Fd fd;
         std::size_t pathLength = 0;
         dev_t dev = 0;
         ino_t ino = 0;
@@ -149,10 +150,10 @@ private:
     static constexpr std::size_t anchorBytes = 2048;
     static constexpr int maxAnchors = 256;
 
-    Frame makeFrame(int fd, const struct stat& st, int level) const
+    Frame makeFrame(Platform::Fd fd, const struct stat& st, int level) const
     {
         Frame f;
-        f.fd = fd;
+        f.fd = std::move(fd);
         f.pathLength = path_.size();
         f.dev = st.st_dev;
         f.ino = st.st_ino;
@@ -175,29 +176,27 @@ private:
     bool reopenTop()
     {
         Frame& f = frames_.back();
-        if (f.fd >= 0)
+        if (f.fd.valid())
             return true;
         const Frame& at = frames_[frames_.size() - 1 - std::size_t(f.levelsFromHeld)];
         std::size_t start = at.pathLength;
         if (start < path_.size() && path_[start] == '/')
             ++start;
         const std::string_view rel = std::string_view(path_).substr(start, f.pathLength - start);
-        f.fd = openDirectoryBelow(at.fd, rel, f.dev, f.ino);
-        return f.fd >= 0;
+        f.fd = openDirectoryBelow(at.fd.get(), rel, f.dev, f.ino);
+        return f.fd.valid();
     }
 
     // Starts walking the directory at path_ (already reported before its contents when
     // level > 0) by pushing its frame. fd may be -1 (unreadable): the directory then counts
-    // with its own entry, reported as finished, and that size is returned instead. Takes
-    // ownership of fd.
-    std::optional<std::int64_t> enter(int fd, const struct stat& st, int level)
+    // with its own entry, reported as finished, and that size is returned instead.
+    std::optional<std::int64_t> enter(Platform::Fd fd, const struct stat& st, int level)
     {
         const std::int64_t own = Platform::allocatedSize(st);
         std::vector<std::string> names;
-        if (fd < 0 || !readNames(fd, names)) {
+        if (!fd.valid() || !readNames(fd.get(), names)) {
             // Reported a second time, as unreadable.
-            if (fd >= 0)
-                ::close(fd);
+            fd.reset();
             qCWarning(lcEngine) << "cannot read folder, its contents are left out:" << pathText(path_);
             if (!tick())
                 return own;
@@ -205,7 +204,7 @@ private:
             finish(own);
             return own;
         }
-        Frame f = makeFrame(fd, st, level);
+        Frame f = makeFrame(std::move(fd), st, level);
         f.names = std::move(names);
         f.own = own;
         f.level = level;
@@ -231,7 +230,7 @@ private:
                 f.next = f.names.size();   // moved or removed while we were below it: the rest is out of reach
                 continue;
             }
-            const int dirFd = f.fd;
+            const int dirFd = f.fd.get();
             if (f.pathLength == 0 || path_.back() != '/')
                 path_ += '/';
             path_ += name;
@@ -261,13 +260,11 @@ private:
                 f.sum += s;
                 continue;
             }
-            const int cfd = ::openat(dirFd, name.c_str(), directoryFlags);
-            if (!f.held) {
-                ::close(f.fd);
-                f.fd = -1;
-            }
+            Platform::Fd cfd(::openat(dirFd, name.c_str(), directoryFlags));
+            if (!f.held)
+                f.fd.reset();
             const int level = f.level + 1;
-            if (const auto size = enter(cfd, cst, level))   // f may move from here on
+            if (const auto size = enter(std::move(cfd), cst, level))   // f may move from here on
                 frames_.back().sum += *size;
         }
     }
@@ -277,8 +274,7 @@ private:
     void leaveTop()
     {
         Frame& f = frames_.back();
-        if (f.fd >= 0)
-            ::close(f.fd);
+        f.fd.reset();
         if (f.held && f.level >= heldLevels)
             --anchors_;
         const std::int64_t size = f.own + f.sum;
@@ -344,19 +340,13 @@ thread_local bool onWorker = false;
 // in parallel too.
 bool branches(const std::string& root)
 {
-    int fd = ::open(root.c_str(), directoryFlags);
+    Platform::Fd fd(::open(root.c_str(), directoryFlags));
     bool many = false;
-    for (int level = 0; fd >= 0 && level < 32; ++level) {
-        const Platform::Subfolders below = Platform::countSubfolders(fd, 2);
+    for (int level = 0; fd.valid() && level < 32 && !many; ++level) {
+        const Platform::Subfolders below = Platform::countSubfolders(fd.get(), 2);
         many = below.count >= 2;
-        const int next = below.count == 1 ? ::openat(fd, below.first.c_str(), directoryFlags) : -1;
-        ::close(fd);
-        fd = next;
-        if (many)
-            break;
+        fd.reset(below.count == 1 ? ::openat(fd.get(), below.first.c_str(), directoryFlags) : -1);
     }
-    if (fd >= 0)
-        ::close(fd);
     return many;
 }
 

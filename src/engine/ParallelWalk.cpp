@@ -4,8 +4,7 @@
 #include "engine/Log.h"
 #include "platform/AllocatedSize.h"
 #include "platform/DirectoryNames.h"
-
-
+#include "platform/Fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,7 +73,7 @@ struct Node : Folder {
     Node* base = nullptr;            // the nearest anchor above, or none: opened by path
     int levelsFromBase = 0;
     std::size_t bytesFromBase = 0;   // length of the names from the anchor down to here
-    int anchor = -1;                 // own descriptor, kept until the node is done
+    Platform::Fd anchor;             // own descriptor, kept until the node is done
     // Collecting entries in order (collect only).
     std::uint32_t index = 0;         // its place among its parent's names
     bool whole = false;              // nothing below it is kept
@@ -156,25 +155,22 @@ private:
         const WorkerThread mark;
         Worker w;
         Node* next = nullptr;
-        int nextFrom = -1;   // the descriptor of next's parent, when this worker just listed it
+        Platform::Fd nextFrom;   // the descriptor of next's parent, when this worker just listed it
         while (next || (next = pop(w))) {
             Node* n = next;
-            const int from = nextFrom;
+            Platform::Fd from = std::move(nextFrom);
             next = nullptr;
-            nextFrom = -1;
             if (stopped_.load(std::memory_order_relaxed)) {
-                if (from >= 0)
-                    ::close(from);
+                from.reset();
                 release(n);
                 continue;
             }
-            if (from < 0)
+            if (!from.valid())
                 w.hasPath = false;
             else if (w.hasPath)
                 (w.path.back() == '/' ? w.path : w.path += '/') += n->name;
-            const int fd = list(w, n, from);
-            if (from >= 0)
-                ::close(from);
+            Platform::Fd fd = list(w, n, from.get());
+            from.reset();
             // Go on with one directory found here, opened from this one's descriptor: a
             // chain is then walked one name per open, as a single walk would. The rest is
             // shared out.
@@ -183,9 +179,9 @@ private:
                 w.found.pop_back();
                 push(w.found);
                 w.found.clear();
-                nextFrom = fd;
-            } else if (fd >= 0) {
-                ::close(fd);
+                nextFrom = std::move(fd);
+            } else {
+                fd.reset();
             }
             release(n);   // next still holds n
         }
@@ -257,9 +253,9 @@ private:
     // Opens n's directory: from its parent's open descriptor when this worker has it, else
     // relative to its anchor (or by its path). Either way it must still be the directory its
     // parent saw. Decides whether n becomes an anchor for the directories below it.
-    int openNode(Node* n, int from)
+    Platform::Fd openNode(Node* n, int from)
     {
-        int fd;
+        Platform::Fd fd;
         if (from >= 0) {
             fd = openDirectoryBelow(from, n->name, n->dev, n->ino);
         } else {
@@ -273,29 +269,33 @@ private:
                     rel += '/';
                 rel += **it;
             }
-            fd = openDirectoryBelow(at ? at->anchor : AT_FDCWD, rel, n->dev, n->ino);
+            fd = openDirectoryBelow(at ? at->anchor.get() : AT_FDCWD, rel, n->dev, n->ino);
         }
-        if (fd >= 0 && (n->levelsFromBase >= anchorLevels || n->bytesFromBase >= anchorBytes)) {
+        if (fd.valid() && (n->levelsFromBase >= anchorLevels || n->bytesFromBase >= anchorBytes)) {
             // Past the cap, deeper directories open from a farther anchor: slower, still whole.
-            if (anchors_.fetch_add(1, std::memory_order_relaxed) >= maxAnchors || (n->anchor = ::dup(fd)) < 0)
+            if (anchors_.fetch_add(1, std::memory_order_relaxed) >= maxAnchors) {
                 anchors_.fetch_sub(1, std::memory_order_relaxed);
+            } else {
+                n->anchor.reset(::dup(fd.get()));
+                if (!n->anchor.valid())
+                    anchors_.fetch_sub(1, std::memory_order_relaxed);
+            }
         }
         return fd;
     }
 
     // Lists one directory: counts its files and unentered directories, and collects the
     // directories to walk into w.found. Returns the directory's descriptor, still open
-    // (-1 when it could not be read).
-    int list(Worker& w, Node* n, int from)
+    // (none when it could not be read).
+    Platform::Fd list(Worker& w, Node* n, int from)
     {
-        const int fd = openNode(n, from);
-        if (fd < 0 || !readNames(fd, w.names)) {
-            if (fd >= 0)
-                ::close(fd);
+        Platform::Fd fd = openNode(n, from);
+        if (!fd.valid() || !readNames(fd.get(), w.names)) {
+            fd.reset();
             // Unreadable: counts with its own entry only, reported as finished.
             qCWarning(lcEngine) << "cannot read folder, its contents are left out:" << displayText(joinedPath(n));
             tick(w, n, nullptr);
-            return -1;
+            return {};
         }
         const dev_t rootDev = rootDevs_[n->root];
         std::int64_t files = 0;
@@ -306,7 +306,7 @@ private:
             const std::size_t len = std::strlen(name);
             off += len + 1;
             struct stat st;
-            const bool ok = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+            const bool ok = ::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
             if (!tick(w, n, name))
                 break;
             if (!ok)
@@ -349,7 +349,7 @@ private:
             c->whole = n->whole || pick == Pick::whole;
             if (pick == Pick::whole)
                 c->self = entryOf(childPath(*n, {name, len}), st, true);
-            const bool anchored = n->anchor >= 0;
+            const bool anchored = n->anchor.valid();
             c->base = anchored ? n : n->base;
             c->levelsFromBase = anchored ? 1 : n->levelsFromBase + 1;
             c->bytesFromBase = (anchored ? 0 : n->bytesFromBase + 1) + len;
@@ -376,8 +376,8 @@ private:
                 if (parent)
                     parent->sum.fetch_add(size, std::memory_order_release);
             }
-            if (n->anchor >= 0) {
-                ::close(n->anchor);
+            if (n->anchor.valid()) {
+                n->anchor.reset();
                 anchors_.fetch_sub(1, std::memory_order_relaxed);
             }
             delete n;

@@ -1,6 +1,7 @@
 #include "engine/Shell.h"
 
 #include "engine/FS.h"
+#include "platform/Elevation.h"
 #include "platform/ProcessSpawn.h"
 
 #include <QFile>
@@ -16,8 +17,6 @@
 
 namespace kelvra::Shell {
 namespace {
-
-const char* const pkexecPath = "/usr/bin/pkexec";
 
 std::mutex adminMutex;
 QString adminOverride;
@@ -89,29 +88,23 @@ Result runBytes(const std::string& executable, const std::vector<std::string>& a
 {
     if ((limits.cancel && limits.cancel->isCancelled()) || quitting().isCancelled())
         return {-1, stopText(executable, Stop::cancelled, limits), Stop::cancelled};
-    int fds[2];
-    if (Platform::outputPipe(fds) != 0)
+    Platform::Fd output, childOutput;
+    if (Platform::outputPipe(output, childOutput) != 0)
         return {-1, launchError(executable, errno)};
 
-    const int input = Platform::emptyInput();
-    if (input < 0) {
-        const int err = errno;
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return {-1, launchError(executable, err)};
-    }
+    Platform::Fd input = Platform::emptyInput();
+    if (!input.valid())
+        return {-1, launchError(executable, errno)};
     pid_t pid = 0;
-    const int rc = Platform::spawnProcess(pid, executable, arguments, input, fds[1]);
-    ::close(input);
-    ::close(fds[1]);   // only the child holds the writing end now, so EOF comes when it is done
-    if (rc != 0) {
-        ::close(fds[0]);
+    const int rc = Platform::spawnProcess(pid, executable, arguments, input.get(), childOutput.get());
+    input.reset();
+    childOutput.reset();   // only the child holds the writing end now, so EOF comes when it is done
+    if (rc != 0)
         return {-1, launchError(executable, rc)};
-    }
 
     // Everything is read before waiting: a child filling the pipe would otherwise never end.
     const Platform::ChildRun child = Platform::watchChild(
-        pid, fds[0], limits.deadline, limits.outputCap,
+        pid, std::move(output), limits.deadline, limits.outputCap,
         {limits.cancel ? limits.cancel->descriptor() : -1, quitting().descriptor()});
     if (const Stop stop = stopOf(child.end); stop != Stop::none)
         return {-1, stopText(executable, stop, limits), stop};
@@ -141,18 +134,16 @@ Result runAsAdmin(FixedCommand command, const Limits& limits)
         std::lock_guard g(adminMutex);
         runner = adminOverride;
     }
-    if (runner.isEmpty())
-        runner = QString::fromLatin1(pkexecPath);
-    const QByteArray exe = QFile::encodeName(runner);
-    if (::access(exe.constData(), X_OK) != 0) {
+    const Platform::ElevatedCommand elevated =
+        Platform::elevatedCommand(command.text(), QFile::encodeName(runner).toStdString());
+    if (::access(elevated.program.c_str(), X_OK) != 0) {
         const int err = errno;
-        return {-1, QStringLiteral("Không có pkexec nên không thể xin quyền quản trị (")
-                        + launchError(exe.toStdString(), err) + QLatin1Char(')')};
+        return {-1, QStringLiteral("Không có ") + QLatin1String(Platform::elevationToolName())
+                        + QStringLiteral(" nên không thể xin quyền quản trị (") + launchError(elevated.program, err)
+                        + QLatin1Char(')')};
     }
-    // Without a graphical agent pkexec would otherwise ask on the terminal it was started
-    // from, where nobody answers.
-    Result r = runBytes(exe.toStdString(), {"--disable-internal-agent", "/bin/sh", "-c", command.text()}, limits);
-    if (r.status == 127 && r.output.contains(QLatin1String("No authentication agent found")))
+    Result r = runBytes(elevated.program, elevated.arguments, limits);
+    if (Platform::noElevationAgent(r.status, r.output))
         r.output = QString::fromUtf8(noAgentText);
     return r;
 }
@@ -164,7 +155,7 @@ void stopAll()
 
 bool isAdminRefusal(const Result& result)
 {
-    return result.status == 126 || result.status == 127;
+    return Platform::elevationRefused(result.status);
 }
 
 void setAdminRunnerForTesting(const QString& executable)

@@ -64,11 +64,11 @@ Result run(const QString& executable, const QStringList& arguments, const Limits
 Result runBytes(const std::string& executable, const std::vector<std::string>& arguments,
                 const Limits& limits = {});
 
-// Blocking. Runs one fixed command with administrator rights; the system asks for the
-// password through the desktop's authentication agent, never on a terminal. On Linux:
-// pkexec --disable-internal-agent /bin/sh -c <command>. Where pkexec is missing: status -1
-// and a description. When the user dismisses the password dialog, or is not allowed, pkexec
-// ends with 126 or 127 (see isAdminRefusal); when no agent runs, 127 and noAgentText.
+// Blocking. Runs one fixed command with administrator rights through the system's tool
+// (Platform::elevatedCommand); the system asks for the password through the desktop's
+// authentication agent, never on a terminal. Where the tool is missing: status -1 and a
+// description. When the user dismisses the password dialog, or is not allowed, see
+// isAdminRefusal; when no agent runs, noAgentText.
 Result runAsAdmin(FixedCommand command, const Limits& limits = {adminDeadline, 1024 * 1024, {}});
 
 // What runAsAdmin says when no authentication agent could ask for the password.
@@ -78,12 +78,12 @@ extern const char* const noAgentText;
 // application's end, so that no background task waits for a program to finish. Irreversible.
 void stopAll();
 
-// The administrator's password was refused or the dialog dismissed (pkexec's 126 and
-// 127). The shell uses the same two statuses for a command it cannot find or execute,
-// which our fixed commands never are.
+// The administrator's password was refused or the dialog dismissed
+// (Platform::elevationRefused). The shell uses the same statuses for a command it cannot
+// find or execute, which our fixed commands never are.
 bool isAdminRefusal(const Result& result);
 
-// Tests only: the program that stands in for pkexec (empty restores the real one).
+// Tests only: the program that stands in for the system's elevation tool (empty restores it).
 void setAdminRunnerForTesting(const QString& executable);
 
 } // namespace kelvra::Shell

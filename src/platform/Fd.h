@@ -33,6 +33,14 @@ public:
         return fd;
     }
 
+    // Closes what is held now and says how that went: 0, or -1 with errno. For a file just
+    // written, whose last write error may only show at its close. Holds none afterwards.
+    int close() noexcept
+    {
+        const int fd = release();
+        return fd < 0 ? 0 : ::close(fd);
+    }
+
     // Closes what is held and takes fd. errno is kept, so `reset(::openat(...))` followed by
     // a check of valid() still reports why the open failed.
     void reset(int fd = -1) noexcept

@@ -2,6 +2,7 @@
 
 #include "platform/AutostartRules.h"
 #include "platform/DesktopEntry.h"
+#include "platform/Fd.h"
 #include "engine/Env.h"
 #include "engine/FS.h"
 #include "engine/HomeRoots.h"
@@ -110,17 +111,17 @@ bool startsByItself(const QByteArray& text)
 bool replaceFile(const std::filesystem::path& file, const QByteArray& bytes, mode_t mode)
 {
     std::string temp = (file.parent_path() / ("." + file.filename().native() + ".XXXXXX")).native();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    Platform::Fd out(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!out.valid())
         return false;
-    bool ok = ::fchmod(fd, mode & 0777) == 0;
+    bool ok = ::fchmod(out.get(), mode & 0777) == 0;
     for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        const ssize_t n = ::write(out.get(), bytes.constData() + done, std::size_t(bytes.size() - done));
         ok = n > 0;
         done += ok ? n : 0;
     }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
+    ok = ::fsync(out.get()) == 0 && ok;
+    ok = out.close() == 0 && ok;
     if (ok && ::rename(temp.c_str(), file.c_str()) == 0)
         return true;
     ::unlink(temp.c_str());

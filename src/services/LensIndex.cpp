@@ -4,6 +4,7 @@
 #include "engine/ParallelWalk.h"
 #include "platform/AllocatedSize.h"
 #include "platform/DirectoryNames.h"
+#include "platform/Fd.h"
 #include "platform/Mounts.h"
 
 #include <fcntl.h>
@@ -163,9 +164,10 @@ std::vector<LensNode> LensIndex::children(const std::filesystem::path& folder) c
 {
     // The folder itself may be reached through a symbolic link; its entries are looked at
     // from its descriptor, one name each, not by their whole paths.
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    Platform::Fd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.valid())
         return {};
+    const int fd = opened.get();
     std::vector<std::string> names;
     Platform::readDirectoryNames(fd, [&](const char* name) { names.emplace_back(name); });
     struct stat folderStat {};
@@ -204,7 +206,7 @@ std::vector<LensNode> LensIndex::children(const std::filesystem::path& folder) c
             nodes.push_back(std::move(node));
         }
     }
-    ::close(fd);
+    opened.reset();
     // Measured together, one walk per folder on each processor.
     const auto sizes = FS::parallelMap(unmeasured, [&](std::size_t i) {
         ScanContext own;

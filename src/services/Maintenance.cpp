@@ -57,8 +57,8 @@ Reason thumbnailsMissing(const Runners& r)
     return std::nullopt;
 }
 
-// pkexec reports a dismissed dialog with its own status; the maintenance model knows a
-// cancelled prompt by the code in the output, so the code is added.
+// The elevation tool reports a dismissed dialog with its own status; the maintenance model
+// knows a cancelled prompt by the code in the output, so the code is added.
 Shell::Result asAdmin(const Runners& r, Shell::FixedCommand command)
 {
     Shell::Result result = r.runAsAdmin(command);

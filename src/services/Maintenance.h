@@ -8,6 +8,7 @@
 // end with a failed result that says so, as does a task whose tool is missing.
 
 #include "engine/Shell.h"
+#include "platform/Elevation.h"
 #include "platform/HomeLayout.h"
 
 #include <QString>
@@ -65,8 +66,8 @@ std::vector<MaintenanceTask> tasks(Runners runners = {});
 // What a result's output carries when the user cancelled the administrator prompt.
 inline constexpr const char* cancelledCode = "(-128)";
 
-// pkexec's exit status when the user dismissed its password dialog.
-inline constexpr int adminDialogDismissed = 126;
+// The elevation tool's exit status when the user dismissed its password dialog.
+inline constexpr int adminDialogDismissed = Platform::elevationDismissed;
 
 // The commands the two administrator tasks run on Linux.
 inline constexpr Shell::FixedCommand freeMemoryCommand{"/bin/sync; echo 3 > /proc/sys/vm/drop_caches"};

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -57,4 +58,25 @@ TEST(Fd, ResetKeepsTheErrorOfAFailedOpen)
     EXPECT_FALSE(owner.valid());
     EXPECT_TRUE(isOpen(raw));
     ::close(raw);
+}
+
+// close() reports the close and gives the number up: once the system hands the same number
+// out again, neither a second close() nor the owner's end touches it.
+TEST(Fd, CloseNowReportsAndGivesTheNumberUp)
+{
+    auto owner = std::make_unique<Fd>(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const int raw = owner->get();
+    ASSERT_GE(raw, 0);
+    EXPECT_EQ(owner->close(), 0);
+    EXPECT_FALSE(owner->valid());
+    const int reused = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(reused, raw);   // the lowest free number
+    EXPECT_EQ(owner->close(), 0);
+    owner.reset();
+    EXPECT_TRUE(isOpen(reused));
+    ::close(reused);
+
+    Fd notOpen(reused);
+    EXPECT_EQ(notOpen.close(), -1);
+    EXPECT_EQ(errno, EBADF);
 }

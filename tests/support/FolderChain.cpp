@@ -8,17 +8,19 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kelvra::test {
 
-FolderChain::FolderChain(const std::filesystem::path& parent, int levels, std::int64_t bottomBytes)
-    : parent_(parent)
+FolderChain::FolderChain(const std::filesystem::path& parent, int levels, std::int64_t bottomBytes,
+                         std::string name)
+    : parent_(parent), name_(std::move(name))
 {
     int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
     for (int i = 0; i < levels && fd >= 0; ++i) {
-        ::mkdirat(fd, "d", 0755);
-        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::mkdirat(fd, name_.c_str(), 0755);
+        const int next = ::openat(fd, name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ::close(fd);
         fd = next;
         if (fd >= 0 && ::fstat(fd, &st) == 0)
@@ -49,7 +51,7 @@ FolderChain::~FolderChain()
 
 void FolderChain::moveTo(const std::filesystem::path& parent)
 {
-    std::filesystem::rename(top(), parent / "d");
+    std::filesystem::rename(top(), parent / name_);
     parent_ = parent;
 }
 

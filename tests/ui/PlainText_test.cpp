@@ -10,6 +10,7 @@
 #include "ui/scan/ScanModuleView.h"
 #include "ui/scan/ScanResultLists.h"
 
+#include "Shown.h"
 #include "UiTest.h"
 
 #include <QApplication>
@@ -97,7 +98,8 @@ TEST_F(PlainText, HoveredRowsAndCirclesShowHostileNamesAsWritten)
     view->resize(window.size());
     window.show();
     QCoreApplication::processEvents();
-    QListView* rows = view->itemPanel()->view();
+    RowList* rows = test::listOf<ScanItemListModel>(view);
+    ASSERT_TRUE(rows);
     hover(rows->viewport(), rows->visualRect(rows->model()->index(0, 0)).center());
     QLabel* tip = shownTip();
     ASSERT_TRUE(tip);
@@ -133,7 +135,7 @@ TEST_F(PlainText, WidgetTooltipsKeepMarkupAsText)
     done.show();
     QCoreApplication::processEvents();
     // Down the row from its top: the first line with a tip is the name's.
-    RowList* list = done.failureList();
+    RowList* list = test::shownNamed<RowList>(&done, QStringLiteral("1 mục chưa dọn được"));
     ASSERT_TRUE(list);
     const QRect row = list->rowRect(0);
     QLabel* tip = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/design/DoneScreen.h"
 #include "ui/design/RowList.h"
 #include "ui/lens/BubbleChart.h"
+#include "ui/lens/LensList.h"
 #include "ui/lens/LensView.h"
 #include "ui/maintenance/MaintenanceView.h"
 #include "ui/optimization/OptimizationView.h"
@@ -402,7 +403,8 @@ struct LensStage : Stage {
         for (const auto& n : model->nodes())
             if (n.url.filename() == (action == Action::open ? "Big" : "Small"))
                 label = BubbleChart::accessibleText(n);
-        return view->list() != nullptr && view->chart()->placed().size() >= 2;
+        auto* chart = shownOf<BubbleChart>(view.get());
+        return shownOf<LensList>(view.get()) && chart && chart->placed().size() >= 2;
     }
     void change() override
     {
@@ -419,7 +421,9 @@ struct LensStage : Stage {
     {
         if (action == Action::open)
             return !model->trail().empty() && model->trail().back() == home / "Big";
-        return view->pending() && view->pending()->url == home / "Small" && view->confirmation();
+        // The confirmation asks about the folder chosen.
+        Dialog* box = openDialog(view.get());
+        return box && box->text() == QStringLiteral("Chuyển “Small” vào Thùng rác?");
     }
     void pressKeys(QWidget* at) override
     {
@@ -712,7 +716,7 @@ TEST_F(RowActionsPlain, TheDoneScreensFailureRowsAreReachedAndRead)
     screen.show();
     QApplication::setActiveWindow(&screen);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
-    RowList* list = screen.failureList();
+    RowList* list = shownNamed<RowList>(&screen, QStringLiteral("2 mục chưa dọn được"));
     ASSERT_TRUE(list);
 
     {
@@ -723,7 +727,9 @@ TEST_F(RowActionsPlain, TheDoneScreensFailureRowsAreReachedAndRead)
 
     const QString first = QStringLiteral("<b>bảng tính</b>.xlsx: Không đủ quyền");
     const QString second = QStringLiteral("Ảnh cũ: Ứng dụng đang chạy, hãy thoát rồi thử lại");
-    screen.finishButton()->setFocus(Qt::TabFocusReason);   // the walk starts one Tab further, in the list
+    OrbButton* finish = shownButton<OrbButton>(&screen, QStringLiteral("Xong"));
+    ASSERT_TRUE(finish);
+    finish->setFocus(Qt::TabFocusReason);   // the walk starts one Tab further, in the list
     const QStringList stops = keyboardStops(&screen);
     EXPECT_EQ(stops, (QStringList{first, second, QStringLiteral("Xong")})) << stops.join(u'|').toStdString();
 

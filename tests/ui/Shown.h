@@ -66,8 +66,25 @@ W* shownNamed(QWidget* root, const QString& name)
     return shownIn<W>(root, [&](W* w) { return w->accessibleName() == name; });
 }
 
-// A dialog's button by its title ("Huỷ"), or null.
-inline QAbstractButton* dialogButton(QMessageBox* box, const QString& title)
+// ---- By type, a shown list, a dialog's button.
+
+// The first shown widget of type W: a picture, a spinner, the one list of a screen.
+template <class W>
+W* shownOf(QWidget* root)
+{
+    return shownIn<W>(root, [](W*) { return true; });
+}
+
+// The shown list whose rows are `Rows`, for screens that build their lists anew (an old one
+// may still wait for deletion, hidden).
+template <class Rows>
+RowList* shownListOf(QWidget* root)
+{
+    return shownIn<RowList>(root, [](RowList* l) { return dynamic_cast<Rows*>(l->model()) != nullptr; });
+}
+
+// A dialog's button by its title, or null.
+inline QAbstractButton* buttonOf(QMessageBox* box, const QString& title)
 {
     for (QAbstractButton* b : box->buttons())
         if (b->text() == title)

@@ -4,6 +4,7 @@
 #include "engine/FS.h"
 #include "engine/Log.h"
 #include "platform/AccessTime.h"
+#include "platform/Fd.h"
 
 #include <openssl/evp.h>
 
@@ -31,23 +32,22 @@ const EVP_MD* sha256()
 // Opens for reading without following a link, without blocking on a FIFO and, where the
 // owner allows it, without touching the access time (else the old-files scan would lose
 // what a duplicate scan has read).
-int openForDigest(const std::filesystem::path& path)
+Platform::Fd openForDigest(const std::filesystem::path& path)
 {
     constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    int at = AT_FDCWD;
+    Platform::Fd folder;
     std::string name = path.native();
     // A file deeper than a path can say is opened from its folder.
     if (name.size() >= PATH_MAX) {
         const auto slash = name.rfind('/');
-        if (slash == std::string::npos || slash == 0
-            || (at = FS::openDirectoryPath(AT_FDCWD, std::string_view(name).substr(0, slash))) < 0)
-            return -1;
+        if (slash == std::string::npos || slash == 0)
+            return {};
+        folder = FS::openDirectoryPath(AT_FDCWD, std::string_view(name).substr(0, slash));
+        if (!folder.valid())
+            return {};
         name.erase(0, slash + 1);
     }
-    const int fd = Platform::openLeavingAccessTime(at, name.c_str(), flags);
-    if (at != AT_FDCWD)
-        ::close(at);
-    return fd;
+    return Platform::Fd(Platform::openLeavingAccessTime(folder.valid() ? folder.get() : AT_FDCWD, name.c_str(), flags));
 }
 
 bool unchanged(const struct stat& st, const FileSeen& seen)
@@ -90,16 +90,13 @@ std::optional<Digest> ContentHash::readTo(std::int64_t upTo, ScanContext& contex
     spent_ = true;   // until this call ends well
     if (beforeRead)
         beforeRead(path_, upTo);
-    const int fd = openForDigest(path_);
-    if (fd < 0) {
+    const Platform::Fd file = openForDigest(path_);
+    if (!file.valid()) {
         qCWarning(lcEngine) << "cannot open file to compare its contents:" << displayText(path_)
                             << std::strerror(errno);
         return std::nullopt;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const int fd = file.get();
 
     // A file that changed since the walk (grown, cut, rewritten, swapped) is no longer the
     // one that was grouped: it drops out. Nothing past the length seen is ever read, so a
@@ -153,11 +150,10 @@ namespace {
 std::optional<Digest> digestNow(const std::filesystem::path& path, std::optional<std::int64_t> limit,
                                 ScanContext& context, const std::uint64_t* device, const std::uint64_t* inode)
 {
-    const int fd = openForDigest(path);
     struct stat st;
-    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (fd >= 0)
-        ::close(fd);
+    bool ok = false;
+    if (const Platform::Fd fd = openForDigest(path); fd.valid())
+        ok = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
     if (!ok || (device && (std::uint64_t(st.st_dev) != *device || std::uint64_t(st.st_ino) != *inode)))
         return std::nullopt;
     const FileSeen seen{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),

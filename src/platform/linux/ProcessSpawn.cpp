@@ -19,26 +19,30 @@ extern char** environ;
 
 namespace kelvra::Platform {
 
-// A regular file left in place of /dev/null would hand the child whatever was written into it,
-// so the device itself is checked.
-int outputPipe(int (&fds)[2])
+int outputPipe(Fd& readEnd, Fd& writeEnd)
 {
-    return ::pipe2(fds, O_CLOEXEC);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    readEnd.reset(fds[0]);
+    writeEnd.reset(fds[1]);
+    return 0;
 }
 
-int emptyInput()
+// A regular file left in place of /dev/null would hand the child whatever was written into it,
+// so the device itself is checked.
+Fd emptyInput()
 {
-    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    Fd null(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3))
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
+    if (null.valid() && ::fstat(null.get(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3))
+        return null;
+    null.reset();
     int p[2];
     if (::pipe2(p, O_CLOEXEC) != 0)
-        return -1;
-    ::close(p[1]);
-    return p[0];
+        return {};
+    ::close(p[1]);   // nothing will ever write: the reading end sees end-of-file at once
+    return Fd(p[0]);
 }
 
 int spawnProcess(pid_t& pid, const std::string& executable, const std::vector<std::string>& arguments,
@@ -152,10 +156,11 @@ ChildEnd awaitEnd(pid_t pid, Clock::time_point until, const std::array<int, 2>& 
 
 } // namespace
 
-ChildRun watchChild(pid_t pid, int readFd, std::chrono::milliseconds deadline, std::size_t cap,
+ChildRun watchChild(pid_t pid, Fd output, std::chrono::milliseconds deadline, std::size_t cap,
                     const std::array<int, 2>& cancelFds)
 {
     ChildRun run;
+    const int readFd = output.get();
     const auto until = Clock::now() + deadline;
     char buf[65536];
     for (;;) {
@@ -192,7 +197,7 @@ ChildRun watchChild(pid_t pid, int readFd, std::chrono::milliseconds deadline, s
             break;
         }
     }
-    ::close(readFd);
+    output.reset();
     // A program may close its output and go on running: the same bounds hold for its end.
     if (run.end == ChildEnd::finished)
         run.end = awaitEnd(pid, until, cancelFds);

@@ -345,8 +345,6 @@ void ScanModuleView::updateFooter()
     clean_->setDisabled(model_->selected().isEmpty());
 }
 
-ScanConfirmation* ScanModuleView::confirmation() const { return confirmation_.data(); }
-
 void ScanModuleView::askToClean()
 {
     if (!model_ || model_->selected().isEmpty() || confirmation_)

@@ -32,33 +32,17 @@ public:
 
     explicit ScanModuleView(ScanModel& model, QWidget* parent = nullptr);
 
-    ScanModel& model() const { return *model_; }
     // Clears the focus and asks the model to scan (ignored while it scans or cleans).
     void start();
-
-    // What is shown now: an IntroView, ProgressScreen, DoneScreen or the results widget
-    // (object name "results", or "results-empty" when nothing was found).
-    QWidget* content() const { return content_; }
-    // The focused category's id; empty until the user picks one (the first then shows).
-    const QString& focus() const { return focus_; }
-    // The category whose items show: the focused one, else the first; nullptr without any.
-    const ScanCategory* current() const;
-
-    // Parts of the results screen; nullptr when it is not shown.
-    CategoryList* categoryList() const { return categories_; }
-    ItemPanel* itemPanel() const { return items_; }
-    QComboBox* sortPicker() const { return sortPicker_; }
-    OrbButton* cleanButton() const { return clean_; }
-    QLabel* selectedSizeLabel() const { return selectedSize_; }
-    QLabel* countLabel() const { return count_; }
-    // The open confirmation, if any.
-    ScanConfirmation* confirmation() const;
 
     // "Đã chọn <k> trong <n> mục".
     static QString countText(qsizetype selected, qsizetype all);
 
 private:
     enum class Shown { none, intro, scanning, results, cleaning, done };
+    // The category whose items show: the focused one (empty until the user picks one), else
+    // the first; nullptr without any.
+    const ScanCategory* current() const;
     Shown wanted() const;
     void showPhase();
     void replaceContent(QWidget* next, Shown kind);

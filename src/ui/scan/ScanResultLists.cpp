@@ -353,9 +353,9 @@ public:
     void setFullText(const QString& text)
     {
         full_ = text;
+        setAccessibleName(text);   // read whole, not as cut
         elide();
     }
-    const QString& fullText() const { return full_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override
@@ -441,8 +441,6 @@ void ItemPanel::setCategory(const ScanCategory& category)
         view_->scrollToTop();
     model_->setCategory(category.id);
 }
-
-QString ItemPanel::categoryTitle() const { return static_cast<const OneLineLabel*>(title_)->fullText(); }
 
 void ItemPanel::reveal(int row) const
 {

@@ -76,12 +76,9 @@ class CategoryList : public RowList {
     Q_OBJECT
 public:
     CategoryList(ScanModel& model, QWidget* parent = nullptr);
-    ScanCategoryListModel* listModel() const { return model_; }
     // The highlighted category (the one the item panel shows).
     void setCurrent(const QString& id);
     const QString& current() const { return current_; }
-    // Where a row's check box is, for clicks and tests.
-    QRect checkRect(int row) const;
 
 Q_SIGNALS:
     void focusChosen(const QString& id);
@@ -91,6 +88,9 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
 
 private:
+    // Where a row's check box is: a click there toggles, elsewhere it focuses.
+    QRect checkRect(int row) const;
+
     ScanCategoryListModel* model_;
     QString current_;
 };
@@ -106,17 +106,14 @@ public:
     static QString revealText();
 
     ItemPanel(ScanModel& model, QWidget* parent = nullptr);
+    // Shows the category: its title cut with an ellipsis to the panel's width (a screen
+    // reader reads all of it), its detail and its items.
     void setCategory(const ScanCategory& category);
-    RowList* view() const { return view_; }
-    ScanItemListModel* listModel() const { return model_; }
-    // The title is cut with an ellipsis to the panel's width; categoryTitle() is all of it.
-    QLabel* titleLabel() const { return title_; }
-    QString categoryTitle() const;
-    QLabel* detailLabel() const { return detail_; }
+
+private:
     // What the context menu's entry does for the item at `row`.
     void reveal(int row) const;
 
-private:
     ScanItemListModel* model_;
     RowList* view_;
     QLabel* title_;

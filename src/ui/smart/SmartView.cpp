@@ -201,14 +201,6 @@ QString SmartView::headline(const Figures& f)
     return Platform::platformWording(QStringLiteral("Máy Mac đang gọn gàng"));
 }
 
-SmartCard* SmartView::card(ModuleID module) const
-{
-    for (SmartCard* c : {cleanup_, protection_, speed_})
-        if (c && c->module() == module)
-            return c;
-    return nullptr;
-}
-
 QWidget* SmartView::buildResults()
 {
     auto* page = new QWidget(this);

@@ -30,7 +30,6 @@ public:
     explicit SmartView(AppState& app, QWidget* parent = nullptr);
 
     Phase phase() const { return phase_; }
-    QWidget* content() const { return content_; }
 
     // Starts a smart scan: resets both scan models, then scans both and reloads the
     // optimization lists at once; the results show when all three are done.
@@ -47,12 +46,6 @@ public:
     };
     Figures figures() const;
     static QString headline(const Figures& f);
-
-    // Parts of the results screen; nullptr when it is not shown.
-    SmartCard* card(ModuleID module) const;
-    OrbButton* orb() const { return orb_; }
-    QLabel* headlineLabel() const { return headline_; }
-    AccessBanner* accessBanner() const { return banner_; }
 
 private:
     ScanModel& junk() const;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -55,14 +56,19 @@ TEST(Formats, ShortDateIsVietnameseWhateverTheLocale)
 TEST_F(Banner, AccessBannerWrapsInANarrowWidth)
 {
     AccessBanner banner;
-    EXPECT_FALSE(banner.button()->isEnabled());   // no settings page on this platform
     EXPECT_FALSE(openFullDiskSettings());
     const int wide = banner.heightForWidth(900);
     const int narrow = banner.heightForWidth(320);
     EXPECT_GT(narrow, wide);
     banner.resize(320, narrow);
     banner.show();
-    EXPECT_GE(banner.textLabel()->height(), banner.textLabel()->heightForWidth(banner.textLabel()->width()));
+    QAbstractButton* open = test::shownButton(&banner, QStringLiteral("Mở Cài đặt"));
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(open->isEnabled());   // no settings page on this platform
+    QLabel* text = test::labelShowing(
+        &banner, QStringLiteral("Một số khu vực cần quyền Truy cập toàn bộ ổ đĩa. Bật cho Kelvra rồi mở lại ứng dụng."));
+    ASSERT_TRUE(text);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
 }
 
 TEST(Desktop, LoginItemIsAnXdgAutostartEntry)

@@ -13,6 +13,7 @@
 #include "ui/design/ScanConfirmation.h"
 #include "ui/design/Theme.h"
 
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 
 #include <QAccessible>
@@ -25,8 +26,10 @@
 #include <gtest/gtest.h>
 
 using namespace kelvra;
+using test::labelShowing;
 using test::makeCategory;
 using test::makeItem;
+using test::shownButton;
 
 namespace {
 
@@ -38,6 +41,23 @@ QStringList texts(const QWidget& w, const QString& name)
     for (auto* l : w.findChildren<QLabel*>(name))
         out << l->text();
     return out;
+}
+
+// Every text the screen's labels show now, sorted.
+QStringList shownTexts(QWidget* screen)
+{
+    QStringList out;
+    for (auto* l : screen->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty())
+            out << l->text();
+    out.sort();
+    return out;
+}
+
+// The label showing a path, cut or not, that starts and ends as given.
+QLabel* pathShown(QWidget* screen, const QString& start, const QString& end)
+{
+    return test::shownIn<QLabel>(screen, [&](QLabel* l) { return l->text().startsWith(start) && l->text().endsWith(end); });
 }
 
 } // namespace
@@ -61,10 +81,12 @@ TEST_F(SharedScreens, IntroShowsFeaturesPictureAndRunsItsAction)
     EXPECT_LE(detail->width(), 380);
     EXPECT_GT(detail->height(), detail->fontMetrics().height() * 3 / 2);   // wrapped, not cut
     EXPECT_TRUE(qobject_cast<Emblem*>(intro.findChild<QWidget*>(QStringLiteral("picture"))));
-    intro.button()->click();
+    OrbButton* start = shownButton<OrbButton>(&intro, QStringLiteral("Quét"));
+    ASSERT_TRUE(start);
+    start->click();
     EXPECT_EQ(runs, 1);
     // The button sits at the bottom, below the text column.
-    EXPECT_GT(intro.button()->y(), detail->mapTo(&intro, QPoint(0, detail->height())).y());
+    EXPECT_GT(start->y(), detail->mapTo(&intro, QPoint(0, detail->height())).y());
 }
 
 TEST_F(SharedScreens, IntroWithoutFeaturesAndTheSmartPicture)
@@ -104,20 +126,25 @@ TEST_F(SharedScreens, ProgressReadsTheContextAndStopsThroughTheCaller)
     ProgressScreen screen(ModuleID::large, QStringLiteral("Đang quét…"), context, true, [&] { ++stops; });
     screen.resize(1000, 700);
     screen.show();
-    EXPECT_EQ(screen.bytesLabel()->text(), byteSizeText(0));
-    EXPECT_TRUE(screen.pathLabel()->text().isEmpty());
+    // The title and no bytes yet; no path.
+    EXPECT_EQ(shownTexts(&screen), (QStringList{byteSizeText(0), QStringLiteral("Đang quét…")}));
     context->addBytes(5'000'000);
     context->setPath(QStringLiteral("/tmp/") + QString(300, QLatin1Char('a')) + QStringLiteral("/end"));
     screen.refresh();
-    EXPECT_EQ(screen.bytesLabel()->text(), byteSizeText(5'000'000));
-    const QString shown = screen.pathLabel()->text();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("/tmp/")) && shown.endsWith(QStringLiteral("/end"))) << qPrintable(shown);
+    EXPECT_TRUE(labelShowing(&screen, byteSizeText(5'000'000)));
+    QLabel* path = pathShown(&screen, QStringLiteral("/tmp/"), QStringLiteral("/end"));
+    ASSERT_TRUE(path) << shownTexts(&screen).join(u'|').toStdString();
+    const QString shown = path->text();
     EXPECT_TRUE(shown.contains(QChar(0x2026)));
-    EXPECT_LE(screen.pathLabel()->fontMetrics().horizontalAdvance(shown), 520);
-    EXPECT_TRUE(screen.logo()->tidy());   // assembles as soon as it shows
-    EXPECT_TRUE(screen.stopButton()->busy());
-    screen.stopButton()->click();
-    screen.stopButton()->click();
+    EXPECT_LE(path->fontMetrics().horizontalAdvance(shown), 520);
+    LogoMark* logo = test::shownOf<LogoMark>(&screen);
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(logo->tidy());   // assembles as soon as it shows
+    OrbButton* stop = shownButton<OrbButton>(&screen, QStringLiteral("Dừng"));
+    ASSERT_TRUE(stop);
+    EXPECT_TRUE(stop->busy());
+    stop->click();
+    stop->click();
     EXPECT_EQ(stops, 2);   // stays pressable
 }
 
@@ -130,10 +157,13 @@ TEST_F(SharedScreens, ProgressWithoutByteCountKeepsTitleAndButtonInPlace)
         s->resize(1000, 700);
         s->show();
     }
-    EXPECT_FALSE(without.bytesLabel()->isVisible());
-    auto titleY = [](QWidget& s) { return s.findChild<QLabel*>(QStringLiteral("title"))->y(); };
-    EXPECT_EQ(titleY(with), titleY(without));
-    EXPECT_EQ(with.stopButton()->geometry(), without.stopButton()->geometry());
+    EXPECT_TRUE(labelShowing(&with, byteSizeText(0)));
+    EXPECT_FALSE(labelShowing(&without, byteSizeText(0)));
+    auto title = [](QWidget& s) { return labelShowing(&s, QStringLiteral("Đang quét…")); };
+    auto stop = [](QWidget& s) { return shownButton<OrbButton>(&s, QStringLiteral("Dừng")); };
+    ASSERT_TRUE(title(with) && title(without) && stop(with) && stop(without));
+    EXPECT_EQ(title(with)->y(), title(without)->y());
+    EXPECT_EQ(stop(with)->geometry(), stop(without)->geometry());
 }
 
 TEST_F(SharedScreens, DoneHeadlineAndDetail)
@@ -159,10 +189,16 @@ TEST_F(SharedScreens, DoneHeadlineAndDetail)
         EXPECT_EQ(DoneScreen::headline(r), c.headline);
         EXPECT_EQ(DoneScreen::detail(r), c.detail);
         DoneScreen screen(ModuleID::junk, r, false, {}, {});
-        EXPECT_EQ(screen.headlineLabel()->text(), c.headline);
-        EXPECT_EQ(screen.detailLabel() != nullptr, !c.detail.isEmpty());
-        EXPECT_FALSE(screen.failureList());
-        EXPECT_FALSE(screen.reviewButton());
+        screen.show();
+        // The headline, the detail line only when there is one, no failure list, no review.
+        QStringList said{c.headline};
+        if (!c.detail.isEmpty())
+            said << c.detail;
+        said.sort();
+        EXPECT_EQ(shownTexts(&screen), said);
+        EXPECT_FALSE(test::shownOf<RowList>(&screen));
+        EXPECT_FALSE(shownButton(&screen, QStringLiteral("Xem các mục còn lại")));
+        EXPECT_TRUE(shownButton<OrbButton>(&screen, QStringLiteral("Xong")));
     }
 }
 
@@ -177,7 +213,7 @@ TEST_F(SharedScreens, DoneListsFailuresInAScrollingPanelAndRunsItsActions)
     screen.resize(1000, 760);
     screen.show();
     QCoreApplication::processEvents();
-    RowList* list = screen.failureList();
+    auto* list = test::shownOf<RowList>(&screen);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->height(), 170);
     EXPECT_EQ(list->width(), 460);
@@ -194,9 +230,11 @@ TEST_F(SharedScreens, DoneListsFailuresInAScrollingPanelAndRunsItsActions)
     list->scrollToBottom();
     EXPECT_GT(list->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(list->viewport()->rect().contains(list->rowRect(39)));
-    ASSERT_TRUE(screen.reviewButton());
-    screen.reviewButton()->click();
-    screen.finishButton()->click();
+    QAbstractButton* review = shownButton(&screen, QStringLiteral("Xem các mục còn lại"));
+    OrbButton* finish = shownButton<OrbButton>(&screen, QStringLiteral("Xong"));
+    ASSERT_TRUE(review && finish);
+    review->click();
+    finish->click();
     EXPECT_EQ(reviews, 1);
     EXPECT_EQ(finishes, 1);
 }
@@ -213,7 +251,7 @@ TEST_F(SharedScreens, DoneShowsANameWithLineBreaksOnItsOneLine)
     screen.resize(1000, 760);
     screen.show();
     QCoreApplication::processEvents();
-    RowList* list = screen.failureList();
+    RowList* list = test::shownNamed<RowList>(&screen, QStringLiteral("6 mục chưa dọn được"));
     ASSERT_TRUE(list);
     for (int i = 2; i < 5; ++i) {
         const QString shown = list->model()->index(i, 0).data(DoneScreen::ShownNameRole).toString();
@@ -292,9 +330,10 @@ TEST_F(SharedScreens, ConfirmationCancelLeavesTheModelAndConfirmCleans)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_EQ(dialog->text(), QStringLiteral("Dọn 2 mục, %1?").arg(byteSizeText(30)));
-    EXPECT_EQ(dialog->defaultButton(), dialog->cancelButton());
-    EXPECT_EQ(dialog->escapeButton(), dialog->cancelButton());
-    EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("Huỷ"));
+    QAbstractButton* cancel = test::buttonOf(dialog, QStringLiteral("Huỷ"));
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(dialog->defaultButton(), cancel);
+    EXPECT_EQ(dialog->escapeButton(), cancel);
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(test::waitUntil([&] { return dialog.isNull(); }));
     EXPECT_TRUE(f.cleaned.empty());

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -30,32 +31,48 @@ struct Hosted {
         host.show();
         column->activate();
     }
+    // The module's title and description as shown.
+    QLabel* title(ModuleID module) const { return test::labelShowing(header, Platform::platformWording(kelvra::title(module))); }
+    QLabel* blurb(ModuleID module) const { return test::labelShowing(header, Platform::platformWording(kelvra::blurb(module))); }
+    // The module's symbol: the one part of the header besides its texts and trailing control.
+    QWidget* symbol(const QWidget* trailing = nullptr) const
+    {
+        for (QWidget* w : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!qobject_cast<QLabel*>(w) && w != trailing)
+                return w;
+        return nullptr;
+    }
 };
 } // namespace
 
 TEST_F(ToolHeaderTest, ShowsTheModulesTextsAndSpansTheRowWithoutTrailing)
 {
     Hosted h(ModuleID::maintenance, nullptr, 700);
-    EXPECT_EQ(h.header->titleLabel()->text(), title(ModuleID::maintenance));
+    QLabel* title = h.title(ModuleID::maintenance);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), kelvra::title(ModuleID::maintenance));
     // The description names this system, not the one the catalogue was written for.
-    EXPECT_EQ(h.header->blurbLabel()->text(), Platform::platformWording(blurb(ModuleID::maintenance)));
-    EXPECT_FALSE(h.header->blurbLabel()->text().contains(QStringLiteral("macOS")));
-    EXPECT_EQ(h.header->trailing(), nullptr);
+    QLabel* blurb = h.blurb(ModuleID::maintenance);
+    ASSERT_TRUE(blurb);
+    EXPECT_FALSE(blurb->text().contains(QStringLiteral("macOS")));
+    // Symbol, title and description only: no trailing controls.
+    EXPECT_EQ(h.header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
     EXPECT_EQ(h.header->width(), 700);
-    EXPECT_EQ(h.header->symbolBox()->x(), 0);
-    EXPECT_EQ(h.header->titleLabel()->x(), ToolHeader::kSymbolBox + 14);
-    EXPECT_EQ(h.header->titleLabel()->textFormat(), Qt::PlainText);
+    ASSERT_TRUE(h.symbol());
+    EXPECT_EQ(h.symbol()->x(), 0);
+    EXPECT_EQ(title->x(), ToolHeader::kSymbolBox + 14);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
 }
 
 TEST_F(ToolHeaderTest, TitlesStartAtOneXForEveryModuleAndTrailingSitsAtTheRightEdge)
 {
     for (ModuleID m : {ModuleID::shredder, ModuleID::updater, ModuleID::maintenance, ModuleID::optimization,
                        ModuleID::uninstaller}) {
-        Hosted h(m, new PillButton(QStringLiteral("Làm mới")), 800);
-        EXPECT_EQ(h.header->symbolBox()->width(), ToolHeader::kSymbolBox) << toString(m).toStdString();
-        EXPECT_EQ(h.header->titleLabel()->x(), ToolHeader::kSymbolBox + 14) << toString(m).toStdString();
-        QWidget* t = h.header->trailing();
-        ASSERT_NE(t, nullptr);
+        QWidget* t = new PillButton(QStringLiteral("Làm mới"));
+        Hosted h(m, t, 800);
+        ASSERT_TRUE(h.symbol(t) && h.title(m)) << toString(m).toStdString();
+        EXPECT_EQ(h.symbol(t)->width(), ToolHeader::kSymbolBox) << toString(m).toStdString();
+        EXPECT_EQ(h.title(m)->x(), ToolHeader::kSymbolBox + 14) << toString(m).toStdString();
         EXPECT_EQ(t->parentWidget(), h.header);
         EXPECT_EQ(t->geometry().right(), h.header->width() - 1);
         EXPECT_EQ(t->size(), t->sizeHint());
@@ -64,10 +81,12 @@ TEST_F(ToolHeaderTest, TitlesStartAtOneXForEveryModuleAndTrailingSitsAtTheRightE
 
 TEST_F(ToolHeaderTest, ALongDescriptionWrapsAndIsNotCut)
 {
-    Hosted h(ModuleID::uninstaller, new PillButton(QStringLiteral("Kiểm tra lại")), 320);
-    QLabel* blurb = h.header->blurbLabel();
+    QWidget* trailing = new PillButton(QStringLiteral("Kiểm tra lại"));
+    Hosted h(ModuleID::uninstaller, trailing, 320);
+    QLabel* blurb = h.blurb(ModuleID::uninstaller);
+    ASSERT_TRUE(blurb);
     const int oneLine = blurb->fontMetrics().height();
     EXPECT_GT(blurb->height(), oneLine);
     EXPECT_GE(blurb->height(), blurb->heightForWidth(blurb->width()));
-    EXPECT_LE(blurb->geometry().right(), h.header->trailing()->x());
+    EXPECT_LE(blurb->geometry().right(), trailing->x());
 }

@@ -186,8 +186,8 @@ TEST_F(Panel, JunkRowScansConfirmsAndCleans)
     const QPoint middle = dialog->screen()->availableGeometry().center();
     EXPECT_LE((dialog->frameGeometry().center() - middle).manhattanLength(), 4);
     QPointer<ScanConfirmation> watch(dialog);
-    ASSERT_TRUE(dialogButton(dialog, QStringLiteral("Huỷ")));
-    dialogButton(dialog, QStringLiteral("Huỷ"))->click();
+    ASSERT_TRUE(buttonOf(dialog, QStringLiteral("Huỷ")));
+    buttonOf(dialog, QStringLiteral("Huỷ"))->click();
     ASSERT_TRUE(waitFor([&] { return watch.isNull(); }));
     EXPECT_TRUE(fs::exists(blob));
     EXPECT_EQ(s.app.model(ModuleID::junk)->phase(), Phase::results);

@@ -7,27 +7,35 @@
 #include "ui/design/AccessBanner.h"
 #include "ui/design/Buttons.h"
 #include "ui/design/DoneScreen.h"
-#include "ui/design/IntroView.h"
-#include "ui/design/ProgressScreen.h"
 #include "ui/design/ScanConfirmation.h"
 #include "ui/scan/ScanModuleView.h"
 #include "ui/scan/ScanResultLists.h"
 
+#include "ui/AccessibleTree.h"
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 using namespace kelvra;
+using test::labelShowing;
 using test::makeCategory;
 using test::makeItem;
+using test::shownButton;
+using test::shownNamed;
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,17 +59,16 @@ protected:
 };
 
 // A shown screen of a realistic size.
-struct Shown {
+struct Screen {
     QWidget window;
     ScanModuleView* view;
-    explicit Shown(ScanModel& model) : view(new ScanModuleView(model, &window))
+    explicit Screen(ScanModel& model) : view(new ScanModuleView(model, &window))
     {
         window.resize(1100, 760);
         view->resize(window.size());
         window.show();
         QCoreApplication::processEvents();
     }
-    template <typename T> T* content() const { return qobject_cast<T*>(view->content()); }
     void relayout() const
     {
         view->resize(window.size());
@@ -71,58 +78,94 @@ struct Shown {
 
 void clickOrb(OrbButton* orb) { QTest::mouseClick(orb, Qt::LeftButton, {}, orb->rect().center()); }
 
-// Clicks in the middle of the item row `row` of the panel.
-void clickItem(ItemPanel* panel, int row)
+// What the screen shows: its round buttons by title, the categories on the left and the
+// focused category's items on the right (null when not shown).
+OrbButton* orb(const Screen& s, const QString& title) { return shownButton<OrbButton>(s.view, title); }
+RowList* categoryList(const Screen& s) { return test::shownListOf<ScanCategoryListModel>(s.view); }
+RowList* itemList(const Screen& s) { return test::shownListOf<ScanItemListModel>(s.view); }
+bool showsIntro(const Screen& s) { return orb(s, QStringLiteral("Quét")); }
+bool showsDone(const Screen& s) { return orb(s, QStringLiteral("Xong")); }
+
+// Clicks in the middle of row `row` of a list.
+void clickRow(RowList* v, int row)
 {
-    QListView* v = panel->view();
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(row, 0)).center());
 }
 
-void clickCategoryBox(CategoryList* list, int row)
+void clickCategoryBox(RowList* list, const QString& title)
 {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkRect(row).center());
+    QAccessibleInterface* box = test::findAccessible(list, QStringLiteral("Chọn ") + title, QAccessible::CheckBox);
+    ASSERT_TRUE(box) << title.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->viewport()->mapFromGlobal(box->rect().center()));
 }
 
-void clickCategory(CategoryList* list, int row)
+void clickCategory(RowList* list, int row)
 {
     QRect r = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 20, r.center().y()));
 }
 
-CheckState itemState(ItemPanel* panel, int row)
+CheckState rowState(RowList* list, int row)
 {
-    return CheckState(panel->listModel()->index(row).data(CheckRole).toInt());
+    return CheckState(list->model()->index(row, 0).data(CheckRole).toInt());
 }
 
-CheckState categoryState(CategoryList* list, int row)
-{
-    return CheckState(list->listModel()->index(row).data(CheckRole).toInt());
-}
-
-QStringList shownNames(ItemPanel* panel)
+QStringList shownNames(RowList* list)
 {
     QStringList out;
-    for (int r = 0; r < panel->listModel()->rowCount(); ++r)
-        out << panel->listModel()->index(r).data(Qt::DisplayRole).toString();
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        out << list->model()->index(r, 0).data(Qt::DisplayRole).toString();
     return out;
+}
+
+// The category the list marks as the one shown, by the name a screen reader reads for it.
+QString activeRow(RowList* list)
+{
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list);
+    for (int i = 0; i < rows->childCount(); ++i)
+        if (QAccessibleInterface* row = rows->child(i); row->state().active)
+            return row->text(QAccessible::Name);
+    return {};
+}
+
+// The item panel's title as a screen reader reads it, whole however it is cut on screen.
+QLabel* categoryTitle(const Screen& s, const QString& title) { return shownNamed<QLabel>(s.view, title); }
+
+// Opens an item row's context menu as the menu key does and picks the reveal entry.
+void revealFromMenu(RowList* list, int row)
+{
+    list->requestMenu(row);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "no menu for row " << row;
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == ItemPanel::revealText())
+            entry = a;
+    ASSERT_TRUE(entry);
+    entry->trigger();
+    menu->close();
 }
 
 bool waitFor(const std::function<bool()>& pred) { return QTest::qWaitFor(pred, 10000); }
 
 // Presses the intro's "Quét" and waits for the results.
-void scanToResults(Shown& s, const ScanModel& model)
+void scanToResults(Screen& s, const ScanModel& model)
 {
-    auto* intro = s.content<IntroView>();
-    ASSERT_TRUE(intro);
-    clickOrb(intro->button());
+    OrbButton* scan = orb(s, QStringLiteral("Quét"));
+    ASSERT_TRUE(scan);
+    clickOrb(scan);
     ASSERT_TRUE(waitFor([&] { return model.phase() == ScanModel::Phase::results; }));
 }
 
 // The confirmation that "Dọn" opens; null when none opened.
-ScanConfirmation* pressClean(Shown& s)
+ScanConfirmation* pressClean(Screen& s)
 {
-    clickOrb(s.view->cleanButton());
-    return s.view->confirmation();
+    OrbButton* clean = orb(s, QStringLiteral("Dọn"));
+    EXPECT_TRUE(clean);
+    if (!clean)
+        return nullptr;
+    clickOrb(clean);
+    return qobject_cast<ScanConfirmation*>(test::openDialog(s.view));
 }
 
 fs::path allocate(test::FakeHome& h, const fs::path& rel, std::int64_t bytes)
@@ -169,24 +212,29 @@ TEST_F(ScanModuleViewTest, JunkFromScanToReportOnAFakeHome)
     const auto blob = home.file("Library/Caches/com.example.editor/blob.bin", 400'000);
     const auto other = home.file("Library/Caches/com.example.viewer/data.bin", 200'000);
     ScanModel model(ModuleID::junk, &Scanners::junk);
-    Shown s(model);
+    Screen s(model);
     ASSERT_NO_FATAL_FAILURE(scanToResults(s, model));
     s.relayout();
-    ASSERT_TRUE(s.view->categoryList());
-    EXPECT_EQ(s.view->content()->objectName(), QStringLiteral("results"));
+    // The results: both lists and "Dọn".
+    RowList* categories = categoryList(s);
+    ASSERT_TRUE(categories);
+    ASSERT_TRUE(itemList(s));
+    EXPECT_TRUE(orb(s, QStringLiteral("Dọn")));
     // The first category is focused and shown without any click.
-    EXPECT_EQ(s.view->categoryList()->current(), model.categories().front().id);
-    EXPECT_EQ(s.view->itemPanel()->categoryTitle(), model.categories().front().title);
-    EXPECT_GT(s.view->itemPanel()->listModel()->rowCount(), 0);
+    EXPECT_EQ(activeRow(categories), model.categories().front().title);
+    EXPECT_TRUE(categoryTitle(s, model.categories().front().title));
+    EXPECT_GT(itemList(s)->model()->rowCount(), 0);
     const auto chosen = model.selectedItems();
     ASSERT_FALSE(chosen.empty());
-    EXPECT_EQ(s.view->countLabel()->text(), ScanModuleView::countText(chosen.size(), model.allItems().size()));
+    EXPECT_TRUE(labelShowing(s.view, ScanModuleView::countText(chosen.size(), model.allItems().size())));
 
     ScanConfirmation* dialog = pressClean(s);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Xoá vĩnh viễn"));
     QPointer<ScanConfirmation> watch(dialog);
-    dialog->cancelButton()->click();
+    QAbstractButton* cancel = test::buttonOf(dialog, QStringLiteral("Huỷ"));
+    ASSERT_TRUE(cancel);
+    cancel->click();
     ASSERT_TRUE(waitFor([&] { return watch.isNull(); }));
     EXPECT_TRUE(fs::exists(blob));
     EXPECT_TRUE(fs::exists(other));
@@ -197,16 +245,15 @@ TEST_F(ScanModuleViewTest, JunkFromScanToReportOnAFakeHome)
     dialog->confirmButton()->click();
     ASSERT_TRUE(waitFor([&] { return model.phase() == ScanModel::Phase::done; }));
     QCoreApplication::processEvents();
-    auto* done = s.content<DoneScreen>();
-    ASSERT_TRUE(done);
-    EXPECT_EQ(done->headlineLabel()->text(), DoneScreen::headline(model.report()));
-    EXPECT_TRUE(done->headlineLabel()->text().startsWith(QStringLiteral("Đã giải phóng ")));
+    ASSERT_TRUE(showsDone(s));
+    EXPECT_TRUE(labelShowing(s.view, DoneScreen::headline(model.report())));
+    EXPECT_TRUE(DoneScreen::headline(model.report()).startsWith(QStringLiteral("Đã giải phóng ")));
     EXPECT_FALSE(fs::exists(blob));
     EXPECT_FALSE(fs::exists(other));
-    clickOrb(done->finishButton());
+    clickOrb(orb(s, QStringLiteral("Xong")));
     QCoreApplication::processEvents();
     EXPECT_EQ(model.phase(), ScanModel::Phase::idle);
-    EXPECT_TRUE(s.content<IntroView>());
+    EXPECT_TRUE(showsIntro(s));
 }
 
 // What users run: the same flow with every animation on (orb, logo, progress, done screen).
@@ -216,7 +263,7 @@ TEST_F(ScanModuleViewTest, AScanToDoneWithAnimations)
     test::FakeHome home;
     const auto blob = home.file("Library/Caches/com.example.editor/blob.bin", 400'000);
     ScanModel model(ModuleID::junk, &Scanners::junk);
-    Shown s(model);
+    Screen s(model);
     ASSERT_NO_FATAL_FAILURE(scanToResults(s, model));
     QTest::qWait(300);   // the results come in with their springs
     ScanConfirmation* dialog = pressClean(s);
@@ -224,12 +271,11 @@ TEST_F(ScanModuleViewTest, AScanToDoneWithAnimations)
     dialog->confirmButton()->click();
     ASSERT_TRUE(waitFor([&] { return model.phase() == ScanModel::Phase::done; }));
     QTest::qWait(300);
-    auto* done = s.content<DoneScreen>();
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(showsDone(s));
     EXPECT_FALSE(fs::exists(blob));
-    clickOrb(done->finishButton());
+    clickOrb(orb(s, QStringLiteral("Xong")));
     QTest::qWait(300);
-    EXPECT_TRUE(s.content<IntroView>());
+    EXPECT_TRUE(showsIntro(s));
     EXPECT_FALSE(s.window.grab().isNull());
 }
 
@@ -240,22 +286,26 @@ TEST_F(ScanModuleViewTest, LargeFilesGoToTheTrashAndTheReviewCleansAgain)
     const auto a = allocate(home, "Downloads/phim.mkv", 60'000'000);
     const auto b = allocate(home, "Downloads/bản sao.iso", 70'000'000);
     ScanModel model(ModuleID::large, &Scanners::large);
-    Shown s(model);
+    Screen s(model);
     s.view->start();
     ASSERT_TRUE(waitFor([&] { return model.phase() == ScanModel::Phase::results; }));
     s.relayout();
     EXPECT_TRUE(model.selected().isEmpty());   // nothing is preselected here
-    EXPECT_TRUE(s.view->cleanButton()->disabled());
+    ASSERT_TRUE(orb(s, QStringLiteral("Dọn")));
+    EXPECT_TRUE(orb(s, QStringLiteral("Dọn"))->disabled());
     EXPECT_FALSE(pressClean(s));
-    EXPECT_EQ(s.view->selectedSizeLabel()->text(), byteSizeText(0));
+    EXPECT_TRUE(labelShowing(s.view, byteSizeText(0)));
 
     // Pick the movie only: its category is the first, "Video".
-    CategoryList* list = s.view->categoryList();
-    const int video = list->listModel()->rowOf(QStringLiteral("video"));
-    ASSERT_GE(video, 0);
-    clickCategory(list, video);
-    EXPECT_EQ(s.view->focus(), QStringLiteral("video"));
-    clickItem(s.view->itemPanel(), 0);
+    RowList* list = categoryList(s);
+    ASSERT_TRUE(list);
+    const auto& found = model.categories();
+    const auto video = std::find_if(found.begin(), found.end(), [](const ScanCategory& c) { return c.id == QStringLiteral("video"); });
+    ASSERT_NE(video, found.end());
+    clickCategory(list, int(video - found.begin()));
+    EXPECT_EQ(activeRow(list), video->title);
+    EXPECT_TRUE(categoryTitle(s, video->title));
+    clickRow(itemList(s), 0);
     EXPECT_EQ(model.selectedItems().size(), 1u);
     ScanConfirmation* dialog = pressClean(s);
     ASSERT_TRUE(dialog);
@@ -266,17 +316,17 @@ TEST_F(ScanModuleViewTest, LargeFilesGoToTheTrashAndTheReviewCleansAgain)
     EXPECT_FALSE(fs::exists(a));
     EXPECT_TRUE(inTrash(home, "phim.mkv"));
     EXPECT_TRUE(fs::exists(b));
-    auto* done = s.content<DoneScreen>();
-    ASSERT_TRUE(done);
-    ASSERT_TRUE(done->reviewButton());   // the disk image is left
+    ASSERT_TRUE(showsDone(s));
+    QAbstractButton* review = shownButton(s.view, QStringLiteral("Xem các mục còn lại"));
+    ASSERT_TRUE(review);   // the disk image is left
     const CleanReport first = model.report();
 
-    done->reviewButton()->click();
+    review->click();
     QCoreApplication::processEvents();
     s.relayout();
     EXPECT_EQ(model.phase(), ScanModel::Phase::results);
-    ASSERT_TRUE(s.view->itemPanel());
-    clickItem(s.view->itemPanel(), 0);
+    ASSERT_TRUE(itemList(s));
+    clickRow(itemList(s), 0);
     dialog = pressClean(s);
     ASSERT_TRUE(dialog);
     dialog->confirmButton()->click();
@@ -285,9 +335,8 @@ TEST_F(ScanModuleViewTest, LargeFilesGoToTheTrashAndTheReviewCleansAgain)
     EXPECT_FALSE(fs::exists(b));
     EXPECT_TRUE(inTrash(home, "bản sao.iso"));
     EXPECT_NE(model.report().removed, first.removed);   // a new report, not the old one
-    done = s.content<DoneScreen>();
-    ASSERT_TRUE(done);
-    EXPECT_FALSE(done->reviewButton());   // everything went
+    ASSERT_TRUE(showsDone(s));
+    EXPECT_FALSE(shownButton(s.view, QStringLiteral("Xem các mục còn lại")));   // everything went
 }
 
 TEST_F(ScanModuleViewTest, CheckBoxesFollowTheModelsRules)
@@ -300,9 +349,9 @@ TEST_F(ScanModuleViewTest, CheckBoxesFollowTheModelsRules)
                                                         makeItem(QStringLiteral("p3"), 1)});
     ScanModel model(ModuleID::duplicates, [=](ScanContext&) { return ScanOutcome{{copies3, copies2, plain}, false}; });
     QCoro::waitFor(model.scan());
-    Shown s(model);
-    CategoryList* list = s.view->categoryList();
-    ItemPanel* items = s.view->itemPanel();
+    Screen s(model);
+    RowList* list = categoryList(s);
+    RowList* items = itemList(s);
     ASSERT_TRUE(list && items);
     using CS = CheckState;
     struct Step { const char* what; int category; int itemRow; /* -1: the category's box */ std::vector<CS> items; CS box; };
@@ -323,19 +372,20 @@ TEST_F(ScanModuleViewTest, CheckBoxesFollowTheModelsRules)
     for (const auto& step : steps) {
         clickCategory(list, step.category);
         if (step.itemRow == -1)
-            clickCategoryBox(list, step.category);
+            clickCategoryBox(list, model.categories()[size_t(step.category)].title);
         else if (step.itemRow >= 0)
-            clickItem(items, step.itemRow);
+            clickRow(items, step.itemRow);
         std::vector<CS> shown;
-        for (int r = 0; r < items->listModel()->rowCount(); ++r)
-            shown.push_back(itemState(items, r));
+        for (int r = 0; r < items->model()->rowCount(); ++r)
+            shown.push_back(rowState(items, r));
         EXPECT_EQ(shown, step.items) << step.what;
-        EXPECT_EQ(categoryState(list, step.category), step.box) << step.what;
+        EXPECT_EQ(rowState(list, step.category), step.box) << step.what;
     }
     // The footer follows: c3 + d-none + all plain.
-    EXPECT_EQ(s.view->countLabel()->text(), ScanModuleView::countText(4, 8));
-    EXPECT_EQ(s.view->selectedSizeLabel()->text(), byteSizeText(10 + 3 + 2 + 1));
-    EXPECT_FALSE(s.view->cleanButton()->disabled());
+    EXPECT_TRUE(labelShowing(s.view, ScanModuleView::countText(4, 8)));
+    EXPECT_TRUE(labelShowing(s.view, byteSizeText(10 + 3 + 2 + 1)));
+    ASSERT_TRUE(orb(s, QStringLiteral("Dọn")));
+    EXPECT_FALSE(orb(s, QStringLiteral("Dọn"))->disabled());
 }
 
 TEST_F(ScanModuleViewTest, SortPickerReordersThroughTheModel)
@@ -347,12 +397,12 @@ TEST_F(ScanModuleViewTest, SortPickerReordersThroughTheModel)
                                                 makeItem(QStringLiteral("C"), 1)});
     ScanModel model(ModuleID::large, [=](ScanContext&) { return ScanOutcome{{c}, false}; });
     QCoro::waitFor(model.scan());
-    Shown s(model);
-    QComboBox* picker = s.view->sortPicker();
+    Screen s(model);
+    QComboBox* picker = shownNamed<QComboBox>(s.view, QStringLiteral("Sắp xếp"));
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->count(), 3);
     EXPECT_EQ(picker->currentText(), QStringLiteral("Dung lượng"));
-    EXPECT_EQ(shownNames(s.view->itemPanel()), (QStringList{"a", "b2", "b10", "C"}));
+    EXPECT_EQ(shownNames(itemList(s)), (QStringList{"a", "b2", "b10", "C"}));
     struct Case { const char* label; ScanModel::Sort sort; QStringList names; };
     const Case cases[] = {
         {"Tên", ScanModel::Sort::name, {"a", "b2", "b10", "C"}},
@@ -365,12 +415,14 @@ TEST_F(ScanModuleViewTest, SortPickerReordersThroughTheModel)
         picker->setCurrentIndex(index);
         Q_EMIT picker->activated(index);
         EXPECT_EQ(model.sort(), k.sort) << k.label;
-        EXPECT_EQ(shownNames(s.view->itemPanel()), k.names) << k.label;
+        EXPECT_EQ(shownNames(itemList(s)), k.names) << k.label;
     }
     // The order belongs to the model: another screen shows it too.
     model.setSort(ScanModel::Sort::oldest);
-    Shown again(model);
-    EXPECT_EQ(again.view->sortPicker()->currentText(), QStringLiteral("Cũ nhất"));
+    Screen again(model);
+    QComboBox* other = shownNamed<QComboBox>(again.view, QStringLiteral("Sắp xếp"));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->currentText(), QStringLiteral("Cũ nhất"));
     EXPECT_EQ(picker->currentText(), QStringLiteral("Cũ nhất"));
 }
 
@@ -378,19 +430,22 @@ TEST_F(ScanModuleViewTest, EmptyResultsAndMissingAccess)
 {
     for (bool access : {false, true}) {
         ScanModel model(ModuleID::privacy, [=](ScanContext&) { return ScanOutcome{{}, access}; });
-        Shown s(model);
+        Screen s(model);
         s.view->start();
         ASSERT_TRUE(waitFor([&] { return model.phase() == ScanModel::Phase::results; }));
         QCoreApplication::processEvents();
-        ASSERT_EQ(s.view->content()->objectName(), QStringLiteral("results-empty"));
-        auto* heading = s.view->content()->findChild<QLabel*>(QStringLiteral("heading"));
-        ASSERT_TRUE(heading);
-        EXPECT_EQ(heading->text(), access ? QStringLiteral("Chưa xem được hết") : QStringLiteral("Ngăn nắp rồi"));
-        EXPECT_EQ(s.view->content()->findChild<AccessBanner*>() != nullptr, access);
-        EXPECT_EQ(s.view->content()->findChild<QLabel*>(QStringLiteral("empty-text")) != nullptr, !access);
-        EXPECT_FALSE(s.view->categoryList());
+        // The empty state: its heading, the banner or the line saying nothing was found, no lists.
+        const QString heading = access ? QStringLiteral("Chưa xem được hết") : QStringLiteral("Ngăn nắp rồi");
+        const QString other = access ? QStringLiteral("Ngăn nắp rồi") : QStringLiteral("Chưa xem được hết");
+        EXPECT_TRUE(labelShowing(s.view, heading));
+        EXPECT_FALSE(labelShowing(s.view, other));
+        EXPECT_EQ(test::shownOf<AccessBanner>(s.view) != nullptr, access);
+        EXPECT_EQ(labelShowing(s.view, QStringLiteral("Không tìm thấy mục nào cần xử lý.")) != nullptr, !access);
+        EXPECT_FALSE(categoryList(s));
+        EXPECT_FALSE(itemList(s));
+        EXPECT_FALSE(orb(s, QStringLiteral("Dọn")));
         // "Quét lại" scans again.
-        auto* again = s.view->content()->findChild<OrbButton*>(QStringLiteral("rescan"));
+        OrbButton* again = orb(s, QStringLiteral("Quét lại"));
         ASSERT_TRUE(again);
         clickOrb(again);
         EXPECT_TRUE(model.phase() == ScanModel::Phase::scanning || model.phase() == ScanModel::Phase::results);
@@ -407,19 +462,19 @@ TEST_F(ScanModuleViewTest, StopWhileScanningReturnsToTheIntro)
         gate->wait();
         return ScanOutcome{{makeCategory(QStringLiteral("c"), {makeItem(QStringLiteral("x"), 1, true)})}, false};
     });
-    Shown s(model);
+    Screen s(model);
     s.view->start();
     QCoreApplication::processEvents();
-    auto* progress = s.content<ProgressScreen>();
-    ASSERT_TRUE(progress);
-    EXPECT_EQ(progress->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Đang quét…"));
-    clickOrb(progress->stopButton());
+    EXPECT_TRUE(labelShowing(s.view, QStringLiteral("Đang quét…")));
+    OrbButton* stop = orb(s, QStringLiteral("Dừng"));
+    ASSERT_TRUE(stop);
+    clickOrb(stop);
     QCoreApplication::processEvents();
     EXPECT_EQ(model.phase(), ScanModel::Phase::idle);
-    EXPECT_TRUE(s.content<IntroView>());
+    EXPECT_TRUE(showsIntro(s));
     gate->open();
     QTest::qWait(50);
-    EXPECT_TRUE(s.content<IntroView>());
+    EXPECT_TRUE(showsIntro(s));
     EXPECT_TRUE(model.categories().empty());
 }
 
@@ -439,7 +494,7 @@ TEST_F(ScanModuleViewTest, NothingTouchesADestroyedScreen)
         return r;
     });
     {
-        Shown s(model);
+        Screen s(model);
         s.view->start();
         QCoreApplication::processEvents();
     }
@@ -447,16 +502,17 @@ TEST_F(ScanModuleViewTest, NothingTouchesADestroyedScreen)
     ASSERT_TRUE(waitFor([&] { return model.phase() == ScanModel::Phase::results; }));
     QPointer<ScanConfirmation> dialog;
     {
-        Shown s(model);
+        Screen s(model);
         dialog = pressClean(s);
         ASSERT_TRUE(dialog);
     }
     EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(model.phase(), ScanModel::Phase::results);
     // Coming back shows the results again, the first category focused, no dialog.
-    Shown s(model);
-    EXPECT_EQ(s.view->categoryList()->current(), QStringLiteral("c"));
-    EXPECT_FALSE(s.view->confirmation());
+    Screen s(model);
+    ASSERT_TRUE(categoryList(s));
+    EXPECT_EQ(activeRow(categoryList(s)), QStringLiteral("c"));
+    EXPECT_FALSE(s.view->findChild<ScanConfirmation*>());
 }
 
 TEST_F(ScanModuleViewTest, ItemRowsShowDataAndRevealEveryPath)
@@ -472,26 +528,30 @@ TEST_F(ScanModuleViewTest, ItemRowsShowDataAndRevealEveryPath)
     longTitle.title = QStringLiteral("Một tên tệp rất dài ").repeated(20) + QStringLiteral(".jpg");
     ScanModel model(ModuleID::junk, [=](ScanContext&) { return ScanOutcome{{c, longTitle}, false}; });
     QCoro::waitFor(model.scan());
-    Shown s(model);
-    ItemPanel* panel = s.view->itemPanel();
+    Screen s(model);
+    RowList* items = itemList(s);
+    ASSERT_TRUE(items);
     // A long title is cut, it does not push the panel out of the window.
-    clickCategory(s.view->categoryList(), 1);
+    clickCategory(categoryList(s), 1);
     s.relayout();
-    EXPECT_EQ(panel->categoryTitle(), longTitle.title);
-    EXPECT_NE(panel->titleLabel()->text(), longTitle.title);
-    EXPECT_LE(panel->mapTo(&s.window, QPoint(panel->width(), 0)).x(), s.window.width());
-    clickCategory(s.view->categoryList(), 0);
-    EXPECT_EQ(panel->categoryTitle(), QStringLiteral("Nhóm"));
-    EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("Nhóm"));
-    EXPECT_EQ(panel->detailLabel()->text(), QStringLiteral("Một câu về nhóm này."));
-    auto* m = panel->listModel();
-    EXPECT_EQ(m->index(0).data(Qt::ToolTipRole).toString(), QStringLiteral("/x/một tệp"));
-    EXPECT_EQ(m->index(1).data(Qt::ToolTipRole).toString(), QStringLiteral("Chỉ có tên"));
-    EXPECT_FALSE(m->index(0).data(DateTextRole).toString().isEmpty());
-    EXPECT_TRUE(m->index(1).data(DateTextRole).toString().isEmpty());
+    QLabel* cut = categoryTitle(s, longTitle.title);
+    ASSERT_TRUE(cut);
+    EXPECT_NE(cut->text(), longTitle.title);
+    EXPECT_FALSE(labelShowing(s.view, longTitle.title));
+    for (QWidget* w : {static_cast<QWidget*>(cut), static_cast<QWidget*>(items)})
+        EXPECT_LE(w->mapTo(&s.window, QPoint(w->width(), 0)).x(), s.window.width());
+    clickCategory(categoryList(s), 0);
+    EXPECT_TRUE(categoryTitle(s, QStringLiteral("Nhóm")));
+    EXPECT_TRUE(labelShowing(s.view, QStringLiteral("Nhóm")));
+    EXPECT_TRUE(labelShowing(s.view, QStringLiteral("Một câu về nhóm này.")));
+    auto* m = items->model();
+    EXPECT_EQ(m->index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("/x/một tệp"));
+    EXPECT_EQ(m->index(1, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Chỉ có tên"));
+    EXPECT_FALSE(m->index(0, 0).data(DateTextRole).toString().isEmpty());
+    EXPECT_TRUE(m->index(1, 0).data(DateTextRole).toString().isEmpty());
     EXPECT_EQ(ItemPanel::revealText(), QStringLiteral("Hiện trong trình quản lý tệp"));
-    panel->reveal(0);
-    panel->reveal(1);   // no location: nothing to show
+    ASSERT_NO_FATAL_FAILURE(revealFromMenu(items, 0));
+    ASSERT_NO_FATAL_FAILURE(revealFromMenu(items, 1));   // no location: nothing to show
     ASSERT_EQ(revealed.size(), 1u);
     EXPECT_EQ(revealed[0], (std::vector<fs::path>{"/x/một tệp", "/x/second"}));   // every location at once
     // The rows paint without fault (icons, dates, elided names).

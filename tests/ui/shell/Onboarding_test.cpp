@@ -141,7 +141,7 @@ TEST_F(Onboarding, StepsThroughEveryPageWithAnimations)
     auto g = make();
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        QPointer<QLabel> old = shownIn<QLabel>(g.get(), [](QLabel*) { return true; });   // on the page shown
+        QPointer<QLabel> old = shownOf<QLabel>(g.get());   // on the page shown
         ASSERT_TRUE(old);
         QTest::keyClick(g.get(), Qt::Key_Return);
         ASSERT_TRUE(onStep(*g, i + 1));

@@ -1,5 +1,6 @@
 #include "ui/smart/SmartView.h"
 
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 #include "models/AppState.h"
 #include "models/ByteSize.h"
@@ -7,8 +8,7 @@
 #include "ui/design/AccessBanner.h"
 #include "ui/design/Buttons.h"
 #include "ui/design/DoneScreen.h"
-#include "ui/design/IntroView.h"
-#include "ui/design/ProgressScreen.h"
+#include "ui/design/Logo.h"
 #include "ui/design/ScanConfirmation.h"
 #include "ui/smart/SmartCard.h"
 
@@ -17,6 +17,8 @@
 
 namespace fs = std::filesystem;
 using namespace kelvra;
+using test::labelShowing;
+using test::shownButton;
 using Phase = ScanModel::Phase;
 
 namespace {
@@ -39,10 +41,19 @@ struct Shown {
         view.resize(900, 680);
         view.show();
     }
-    template <typename T>
-    T* content() const { return qobject_cast<T*>(view.content()); }
-    bool resultsShown() const { return view.phase() == Phase::results && view.headlineLabel(); }
+    OrbButton* orb(const QString& title) { return shownButton<OrbButton>(&view, title); }
+    // A result card, by the title a screen reader reads for it ("Dọn dẹp", "Bảo vệ", "Tốc độ").
+    SmartCard* card(const QString& title) { return test::shownNamed<SmartCard>(&view, title); }
+    bool resultsShown()
+    {
+        return view.phase() == Phase::results
+            && labelShowing(&view, QStringLiteral("Mở từng thẻ để xem chi tiết và thay đổi lựa chọn."));
+    }
 };
+
+const QString kCleanup = QStringLiteral("Dọn dẹp");
+const QString kProtection = QStringLiteral("Bảo vệ");
+const QString kSpeed = QStringLiteral("Tốc độ");
 
 std::string plist(const std::string& label, const std::string& program)
 {
@@ -57,27 +68,31 @@ TEST_F(SmartViewTest, FindsJunkAndCleansItFromTheResults)
     test::FakeHome home;
     const auto blob = home.file("Library/Caches/com.example.editor/blob.bin", 400'000);
     Shown s;
-    auto* intro = s.content<IntroView>();
-    ASSERT_TRUE(intro);
-    EXPECT_EQ(intro->module(), ModuleID::smart);
-    EXPECT_EQ(intro->features().size(), 3u);
-    intro->button()->click();
+    // The smart scan's intro: its title and picture, its three promises and "Quét".
+    EXPECT_TRUE(labelShowing(&s.view, title(ModuleID::smart)));
+    EXPECT_TRUE(test::shownOf<AssemblingLogo>(&s.view));
+    for (const QString& feature : {kCleanup, kProtection, kSpeed})
+        EXPECT_TRUE(labelShowing(&s.view, feature)) << feature.toStdString();
+    ASSERT_TRUE(s.orb(QStringLiteral("Quét")));
+    s.orb(QStringLiteral("Quét"))->click();
     EXPECT_EQ(s.view.phase(), Phase::scanning);
-    EXPECT_TRUE(s.content<ProgressScreen>());
+    EXPECT_TRUE(s.orb(QStringLiteral("Dừng")));
     ASSERT_TRUE(waitFor([&] { return s.resultsShown(); }));
 
     const auto f = s.view.figures();
     ASSERT_GT(f.selectedSize, 0);
-    EXPECT_EQ(s.view.headlineLabel()->text(), "Có thể dọn ngay " + byteSizeText(f.selectedSize));
-    EXPECT_EQ(s.view.card(ModuleID::junk)->value(), byteSizeText(f.selectedSize));
-    EXPECT_EQ(s.view.card(ModuleID::junk)->detail(), "Tìm thấy tổng cộng " + byteSizeText(f.foundSize));
-    EXPECT_EQ(s.view.card(ModuleID::threats)->value(), QStringLiteral("Ổn"));
-    EXPECT_EQ(s.view.card(ModuleID::threats)->detail(), QStringLiteral("Không thấy mục khởi chạy lạ"));
-    EXPECT_EQ(s.view.orb()->text(), QStringLiteral("Dọn"));
-    EXPECT_FALSE(s.view.accessBanner()->isVisible());
+    EXPECT_TRUE(labelShowing(&s.view, "Có thể dọn ngay " + byteSizeText(f.selectedSize)));
+    ASSERT_TRUE(s.card(kCleanup) && s.card(kProtection));
+    EXPECT_EQ(s.card(kCleanup)->module(), ModuleID::junk);
+    EXPECT_EQ(s.card(kCleanup)->value(), byteSizeText(f.selectedSize));
+    EXPECT_EQ(s.card(kCleanup)->detail(), "Tìm thấy tổng cộng " + byteSizeText(f.foundSize));
+    EXPECT_EQ(s.card(kProtection)->value(), QStringLiteral("Ổn"));
+    EXPECT_EQ(s.card(kProtection)->detail(), QStringLiteral("Không thấy mục khởi chạy lạ"));
+    EXPECT_TRUE(s.orb(QStringLiteral("Dọn")));
+    EXPECT_FALSE(test::shownOf<AccessBanner>(&s.view));
 
     // "Huỷ" leaves everything in place.
-    s.view.orb()->click();
+    s.orb(QStringLiteral("Dọn"))->click();
     auto* dialog = s.view.findChild<ScanConfirmation*>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Dọn"));
@@ -89,25 +104,28 @@ TEST_F(SmartViewTest, FindsJunkAndCleansItFromTheResults)
     EXPECT_GE(message->width(), Dialog::kMessageWidth);
     EXPECT_LE(message->height(), 4 * message->fontMetrics().lineSpacing());
     QPointer<ScanConfirmation> watch(dialog);
-    dialog->cancelButton()->click();
+    QAbstractButton* cancel = test::buttonOf(dialog, QStringLiteral("Huỷ"));
+    ASSERT_TRUE(cancel);
+    cancel->click();
     ASSERT_TRUE(waitFor([&] { return watch.isNull(); }));
     EXPECT_TRUE(fs::exists(blob));
     EXPECT_EQ(s.view.phase(), Phase::results);
 
-    s.view.orb()->click();
+    ASSERT_TRUE(s.orb(QStringLiteral("Dọn")));
+    s.orb(QStringLiteral("Dọn"))->click();
     dialog = s.view.findChild<ScanConfirmation*>();
     ASSERT_TRUE(dialog);
     dialog->confirmButton()->click();
     ASSERT_TRUE(waitFor([&] { return s.view.phase() == Phase::done; }));
     QCoreApplication::processEvents();
-    auto* done = s.content<DoneScreen>();
-    ASSERT_TRUE(done);
+    OrbButton* finish = s.orb(QStringLiteral("Xong"));
+    ASSERT_TRUE(finish);
     const CleanReport& report = s.app.model(ModuleID::junk)->report();
     EXPECT_GT(report.freed, 0);
-    EXPECT_EQ(done->headlineLabel()->text(), DoneScreen::headline(report));
+    EXPECT_TRUE(labelShowing(&s.view, DoneScreen::headline(report)));
     EXPECT_FALSE(fs::exists(blob));
 
-    done->finishButton()->click();
+    finish->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(s.view.phase(), Phase::idle);
     EXPECT_EQ(s.app.model(ModuleID::junk)->phase(), Phase::idle);
@@ -120,11 +138,13 @@ TEST_F(SmartViewTest, NothingFoundThenAScanAgain)
     Shown s;
     s.view.start();
     ASSERT_TRUE(waitFor([&] { return s.resultsShown(); }));
-    EXPECT_EQ(s.view.headlineLabel()->text(), QStringLiteral("Máy tính đang gọn gàng"));
-    EXPECT_EQ(s.view.card(ModuleID::junk)->value(), byteSizeText(0));
-    EXPECT_EQ(s.view.card(ModuleID::junk)->detail(), "Tìm thấy tổng cộng " + byteSizeText(0));
-    EXPECT_EQ(s.view.orb()->text(), QStringLiteral("Quét lại"));
-    s.view.orb()->click();   // nothing selected: scans again
+    EXPECT_TRUE(labelShowing(&s.view, QStringLiteral("Máy tính đang gọn gàng")));
+    ASSERT_TRUE(s.card(kCleanup));
+    EXPECT_EQ(s.card(kCleanup)->value(), byteSizeText(0));
+    EXPECT_EQ(s.card(kCleanup)->detail(), "Tìm thấy tổng cộng " + byteSizeText(0));
+    EXPECT_FALSE(s.orb(QStringLiteral("Dọn")));
+    ASSERT_TRUE(s.orb(QStringLiteral("Quét lại")));
+    s.orb(QStringLiteral("Quét lại"))->click();   // nothing selected: scans again
     EXPECT_EQ(s.view.phase(), Phase::scanning);
     ASSERT_TRUE(waitFor([&] { return s.resultsShown(); }));
 }
@@ -137,10 +157,13 @@ TEST_F(SmartViewTest, ASuspiciousLaunchItemShowsOnTheProtectionCard)
     s.view.start();
     ASSERT_TRUE(waitFor([&] { return s.resultsShown(); }));
     EXPECT_EQ(s.view.figures().threats, 1);
-    EXPECT_EQ(s.view.card(ModuleID::threats)->value(), QStringLiteral("1 mục"));
-    EXPECT_EQ(s.view.card(ModuleID::threats)->detail(), QStringLiteral("Nên xem lại"));
+    ASSERT_TRUE(s.card(kProtection));
+    EXPECT_EQ(s.card(kProtection)->module(), ModuleID::threats);
+    EXPECT_EQ(s.card(kProtection)->value(), QStringLiteral("1 mục"));
+    EXPECT_EQ(s.card(kProtection)->detail(), QStringLiteral("Nên xem lại"));
     // The threat is only reported: the button offers a new scan, not a clean.
-    EXPECT_EQ(s.view.orb()->text(), QStringLiteral("Quét lại"));
+    EXPECT_TRUE(s.orb(QStringLiteral("Quét lại")));
+    EXPECT_FALSE(s.orb(QStringLiteral("Dọn")));
 }
 
 TEST_F(SmartViewTest, CardsOpenTheirModules)
@@ -151,11 +174,13 @@ TEST_F(SmartViewTest, CardsOpenTheirModules)
     ASSERT_TRUE(waitFor([&] { return s.resultsShown(); }));
     int changes = 0;
     QObject::connect(&s.app, &AppState::selectionChanged, [&] { ++changes; });
-    for (ModuleID m : {ModuleID::junk, ModuleID::threats, ModuleID::optimization}) {
-        s.view.card(m)->click();
+    for (auto [card, m] : {std::pair{kCleanup, ModuleID::junk}, std::pair{kProtection, ModuleID::threats},
+                           std::pair{kSpeed, ModuleID::optimization}}) {
+        ASSERT_TRUE(s.card(card)) << card.toStdString();
+        s.card(card)->click();
         EXPECT_EQ(s.app.selection(), m);
     }
-    s.view.card(ModuleID::optimization)->click();   // already selected: no announcement
+    s.card(kSpeed)->click();   // already selected: no announcement
     EXPECT_EQ(changes, 3);
 }
 
@@ -166,9 +191,9 @@ TEST_F(SmartViewTest, CancelReturnsToTheIntroAndAutoStartClearsItsFlag)
     s.app.setScanOnAppear(true);   // as the guide's "Quét lần đầu" does
     EXPECT_EQ(s.view.phase(), Phase::scanning);
     EXPECT_FALSE(s.app.scanOnAppear());
-    auto* progress = s.content<ProgressScreen>();
-    ASSERT_TRUE(progress);
-    progress->stopButton()->click();
+    OrbButton* stop = s.orb(QStringLiteral("Dừng"));
+    ASSERT_TRUE(stop);
+    stop->click();
     EXPECT_EQ(s.view.phase(), Phase::idle);
     QTest::qWait(200);   // the cancelled scan finishing later changes nothing
     EXPECT_EQ(s.view.phase(), Phase::idle);

@@ -1,0 +1,186 @@
+// The walks, the content digest and the command runner give back every descriptor they open,
+// on their ways out of trouble too: a folder moved or swapped while the walk is below it, a
+// cancelled walk, a file deeper than a path can say, a program that cannot start or overruns.
+
+#include "engine/FS.h"
+#include "engine/ParallelWalk.h"
+#include "engine/ScanContext.h"
+#include "engine/Shell.h"
+#include "engine/scanners/ContentDigest.h"
+#include "support/FakeHome.h"
+#include "support/FolderChain.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+using namespace kelvra;
+using kelvra::test::FakeHome;
+using kelvra::test::FolderChain;
+
+namespace {
+
+int openDescriptors()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+constexpr int forkLevel = 70;   // below the levels whose folders stay open throughout
+
+std::filesystem::path nested(const std::filesystem::path& top, int levels)
+{
+    std::filesystem::path p = top;
+    for (int i = 0; i < levels; ++i)
+        p /= "d";
+    return p;
+}
+
+// top/d/.../d, forkLevel deep, forking into x and y (files in each, a further chain below x).
+std::filesystem::path forkedChain(FakeHome& h)
+{
+    const auto top = h.dir("fork");
+    const auto fork = nested(top, forkLevel);
+    h.file(fork / "x" / "d" / "d" / "f", 3000);
+    h.file(fork / "y" / "f", 3000);
+    return top;
+}
+
+enum class Change { none, moved, swapped };
+
+// Once x or y is met, moves the forking folder away (and with `swapped` puts an empty one of
+// the same name in its place), so the walk cannot reopen it when it comes back up.
+std::function<void(const std::filesystem::path&)> changer(const std::filesystem::path& top, Change change)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    return [=](const std::filesystem::path& path) {
+        const auto name = path.filename();
+        if (change == Change::none || (name != "x" && name != "y") || done->exchange(true))
+            return;
+        const auto fork = nested(top, forkLevel);
+        ASSERT_EQ(::rename(fork.c_str(), (fork.parent_path() / "moved").c_str()), 0);
+        if (change == Change::swapped) {
+            ASSERT_EQ(::mkdir(fork.c_str(), 0755), 0);
+        }
+    };
+}
+
+void oneThreadWalk(FakeHome& h, Change change)
+{
+    const auto top = forkedChain(h);
+    const auto changed = changer(top, change);
+    ScanContext ctx;
+    FS::walk(top, ctx, [&](const FS::Entry& e) {
+        if (e.isDirectory)
+            changed(e.path);
+        return FS::Visit::descend;
+    });
+}
+
+void parallelWalk(FakeHome& h, Change change)
+{
+    const auto top = forkedChain(h);
+    h.file("fork/side/f", 1000);
+    const auto changed = changer(top, change);
+    ScanContext ctx;
+    FS::parallelWalk({top}, ctx, [&](const std::filesystem::path& p) {
+        changed(p);
+        return false;
+    });
+}
+
+struct Case {
+    const char* name;
+    std::function<void(FakeHome&)> run;
+};
+
+const Case cases[] = {
+    {"one-thread walk", [](FakeHome& h) { oneThreadWalk(h, Change::none); }},
+    {"one-thread walk, folder moved", [](FakeHome& h) { oneThreadWalk(h, Change::moved); }},
+    {"one-thread walk, folder swapped", [](FakeHome& h) { oneThreadWalk(h, Change::swapped); }},
+    {"one-thread walk, cancelled", [](FakeHome& h) {
+         const auto top = forkedChain(h);
+         ScanContext ctx;
+         int seen = 0;
+         FS::walk(top, ctx, [&](const FS::Entry&) {
+             if (++seen == forkLevel)
+                 ctx.cancel();
+             return FS::Visit::descend;
+         });
+     }},
+    {"parallel walk", [](FakeHome& h) { parallelWalk(h, Change::none); }},
+    {"parallel walk, folder moved", [](FakeHome& h) { parallelWalk(h, Change::moved); }},
+    {"parallel walk, folder swapped", [](FakeHome& h) { parallelWalk(h, Change::swapped); }},
+    {"parallel walk, cancelled", [](FakeHome& h) {
+         const auto top = forkedChain(h);
+         h.file("fork/side/f", 1000);
+         ScanContext ctx;
+         int seen = 0;
+         FS::parallelWalk({top}, ctx, [&](const std::filesystem::path&) {
+             if (++seen == forkLevel / 2)
+                 ctx.cancel();
+             return false;
+         }, {}, 1);
+     }},
+    {"collect", [](FakeHome& h) {
+         const auto top = forkedChain(h);
+         ScanContext ctx;
+         FS::collect({top}, ctx, FS::Selection{});
+     }},
+    {"digest past PATH_MAX, missing, FIFO, changed since seen", [](FakeHome& h) {
+         const std::string longName(200, 'n');
+         const FolderChain chain(h.dir("deep"), 25, 5000, longName);
+         std::filesystem::path file = chain.top();
+         for (int i = 1; i < 25; ++i)
+             file /= longName;
+         ASSERT_GT(file.native().size(), std::size_t(PATH_MAX));
+         ScanContext ctx;
+         EXPECT_TRUE(Scanners::digest(file / "f", std::nullopt, ctx));
+         EXPECT_FALSE(Scanners::digest(h / "missing", std::nullopt, ctx));
+         ASSERT_EQ(::mkfifo((h / "fifo").c_str(), 0644), 0);
+         EXPECT_FALSE(Scanners::digest(h / "fifo", std::nullopt, ctx));
+         const auto grown = h.file("grown", 4000);
+         struct stat st;
+         ASSERT_EQ(::stat(grown.c_str(), &st), 0);
+         Scanners::ContentHash hash(grown, {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), 3000, 0});
+         EXPECT_FALSE(hash.readTo(3000, ctx));
+     }},
+    {"commands that run, cannot start, overrun", [](FakeHome&) {
+         EXPECT_EQ(Shell::runBytes("/bin/sh", {"-c", "echo hi; exit 3"}).status, 3);
+         EXPECT_EQ(Shell::runBytes("/nonexistent/kelvra-program", {}).status, -1);
+         Shell::Limits brief;
+         brief.deadline = std::chrono::milliseconds(50);
+         EXPECT_EQ(Shell::runBytes("/bin/sleep", {"5"}, brief).stoppedBy, Shell::Stop::deadline);
+         Shell::Limits small;
+         small.outputCap = 10;
+         EXPECT_EQ(Shell::runBytes("/bin/sh", {"-c", "yes"}, small).stoppedBy, Shell::Stop::outputCap);
+     }},
+};
+
+} // namespace
+
+TEST(Descriptors, EveryWayOutGivesThemBack)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            FakeHome warm;   // first calls may set up what stays for the process
+            c.run(warm);
+        }
+        const int before = openDescriptors();
+        {
+            FakeHome h;
+            c.run(h);
+        }
+        EXPECT_EQ(openDescriptors(), before);
+    }
+}
