@@ -80,7 +80,6 @@ public:
     // Draws nothing (stays hidden) when `id` names no maintenance task.
     QuickTask(MaintenanceModel& model, const QString& id, QWidget* parent = nullptr);
 
-    bool hasTask() const { return found_; }
     QAbstractButton* runButton() const;
 
 private:
