@@ -199,6 +199,7 @@ TEST_F(LensScreen, IntroNamesTheFolderAndTheChooserChangesIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(model->root(), home->root());
 
+    ASSERT_TRUE(waitUntil([&] { return !view->findChild<OpenPanel*>(); }));   // closed and gone
     pick->click();
     panel = openWindow<OpenPanel>(view.get());
     ASSERT_TRUE(panel);

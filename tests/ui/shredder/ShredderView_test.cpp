@@ -515,7 +515,9 @@ TEST_F(Shredder, PickChoosesFilesAndFoldersTogether)
     got.sort();
     EXPECT_EQ(got, (QStringList{"Old project", "b.bin"}));
 
-    // Closing the panel without confirming changes nothing.
+    // Closing the panel without confirming changes nothing. (The panel just used must be
+    // gone first: until then the screen holds on to it and a press opens none.)
+    ASSERT_TRUE(waitUntil([&] { return !view->findChild<OpenPanel*>(); }));
     pickButton()->click();
     ASSERT_TRUE(openWindow<OpenPanel>(view.get()));
     openWindow<OpenPanel>(view.get())->reject();
