@@ -1146,7 +1146,11 @@ int shots(const char* dir)
             guide.grab().save(file);
             std::printf("shot\t%s\n", qPrintable(file));
             if (step + 1 < OnboardingView::count)
-                guide.primaryButton()->click();
+                for (auto* next : guide.findChildren<PillButton*>())
+                    if (next->text() == QStringLiteral("Tiếp tục")) {
+                        next->click();
+                        break;
+                    }
         }
     }
     QWidget* about = windows.open(QStringLiteral("about"));

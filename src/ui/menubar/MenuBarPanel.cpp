@@ -167,14 +167,14 @@ MenuBarPanel::MenuBarPanel(AppState& app, Windows& windows, QWidget* parent)
         hide();
         ScanConfirmation::ask(model, this);
     };
-    junkRow_ = new QuickClean(*app_.model(ModuleID::junk), QStringLiteral("Dọn rác hệ thống"),
-                              QStringLiteral("Không có rác"), [this] { openModule(ModuleID::junk); }, confirm, rows);
-    trashRow_ = new QuickClean(*app_.model(ModuleID::trash), QStringLiteral("Đổ Thùng rác"),
-                               QStringLiteral("Thùng rác trống"), [this] { openModule(ModuleID::trash); }, confirm, rows);
-    ramRow_ = new QuickTask(*app_.maintenance(), QStringLiteral("ram"), rows);
-    dnsRow_ = new QuickTask(*app_.maintenance(), QStringLiteral("dns"), rows);
-    for (QWidget* r : std::initializer_list<QWidget*>{junkRow_, trashRow_, ramRow_, dnsRow_})
-        rowColumn->addWidget(r);
+    rowColumn->addWidget(new QuickClean(*app_.model(ModuleID::junk), QStringLiteral("Dọn rác hệ thống"),
+                                        QStringLiteral("Không có rác"), [this] { openModule(ModuleID::junk); },
+                                        confirm, rows));
+    rowColumn->addWidget(new QuickClean(*app_.model(ModuleID::trash), QStringLiteral("Đổ Thùng rác"),
+                                        QStringLiteral("Thùng rác trống"), [this] { openModule(ModuleID::trash); },
+                                        confirm, rows));
+    rowColumn->addWidget(new QuickTask(*app_.maintenance(), QStringLiteral("ram"), rows));
+    rowColumn->addWidget(new QuickTask(*app_.maintenance(), QStringLiteral("dns"), rows));
     column->addWidget(rows);
 
     // Module shortcuts.
@@ -184,7 +184,6 @@ MenuBarPanel::MenuBarPanel(AppState& app, Windows& windows, QWidget* parent)
         auto* s = new Shortcut(m, this);
         connect(s, &QAbstractButton::clicked, this, [this, m] { openModule(m); });
         shortcuts->addWidget(s, 1);
-        shortcuts_ << s;
     }
     column->addLayout(shortcuts);
 
@@ -225,14 +224,6 @@ MenuBarPanel::MenuBarPanel(AppState& app, Windows& windows, QWidget* parent)
     adjustSize();
 }
 
-QList<StatTile*> MenuBarPanel::tiles() const
-{
-    QList<StatTile*> out{disk_, memory_, cpu_};
-    if (battery_->isVisibleTo(const_cast<MenuBarPanel*>(this)))
-        out << battery_;
-    return out;
-}
-
 std::vector<MenuBarPanel::TileValue> MenuBarPanel::tileValues(const SystemStats& s)
 {
     // Totals below 1 divide by 1: a disk reported as 0 bytes shows an empty bar.
@@ -271,8 +262,8 @@ void MenuBarPanel::setLogin(bool on)
 {
     // A test home fakes a home; the login item belongs to the real desktop session.
     if (!Env::isTestMode()) {
-        loginError_ = !setLoginEnabled(on);
-        loginErrorLabel_->setVisible(loginError_);
+        const bool refused = !setLoginEnabled(on);
+        loginErrorLabel_->setVisible(refused);
     }
     atLogin_ = loginEnabled();
     loginToggle_->setOn(atLogin_);

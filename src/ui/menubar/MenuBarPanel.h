@@ -14,15 +14,12 @@
 #include <vector>
 #include <QWidget>
 
-class QAbstractButton;
 class QGridLayout;
 class QLabel;
 
 namespace kelvra {
 
 class AppState;
-class QuickClean;
-class QuickTask;
 class StatTile;
 class Toggle;
 class Windows;
@@ -34,10 +31,6 @@ public:
 
     // Selects the module when it differs, then opens and activates the main window.
     void openModule(ModuleID module);
-    // What the open-at-login switch shows: the login item's real state, read when the panel
-    // was made and after each change through the switch.
-    bool atLogin() const { return atLogin_; }
-    bool loginError() const { return loginError_; }
     // Asks for the login item on or off (never with a test home), then shows the real state.
     void setLogin(bool on);
 
@@ -51,16 +44,6 @@ public:
         bool operator==(const TileValue&) const = default;
     };
     static std::vector<TileValue> tileValues(const SystemStats& stats);
-
-    // The statistic tiles in order (disk, memory, CPU, and the battery when there is one).
-    QList<StatTile*> tiles() const;
-    QList<QAbstractButton*> shortcuts() const { return shortcuts_; }
-    QuickClean* junkRow() const { return junkRow_; }
-    QuickClean* trashRow() const { return trashRow_; }
-    QuickTask* ramRow() const { return ramRow_; }
-    QuickTask* dnsRow() const { return dnsRow_; }
-    Toggle* loginToggle() const { return loginToggle_; }
-    QLabel* loginErrorLabel() const { return loginErrorLabel_; }
 
     // How the login item is read and changed; the platform's by default.
     struct LoginItem {
@@ -77,18 +60,14 @@ private:
 
     AppState& app_;
     Windows& windows_;
+    // What the open-at-login switch shows: the login item's real state, read when the panel
+    // was made and after each change through the switch.
     bool atLogin_;
-    bool loginError_ = false;
     QGridLayout* tileGrid_ = nullptr;
     StatTile* disk_ = nullptr;
     StatTile* memory_ = nullptr;
     StatTile* cpu_ = nullptr;
     StatTile* battery_ = nullptr;
-    QuickClean* junkRow_ = nullptr;
-    QuickClean* trashRow_ = nullptr;
-    QuickTask* ramRow_ = nullptr;
-    QuickTask* dnsRow_ = nullptr;
-    QList<QAbstractButton*> shortcuts_;
     Toggle* loginToggle_ = nullptr;
     QLabel* loginErrorLabel_ = nullptr;
 };

@@ -16,10 +16,6 @@ public:
 
     void setValue(const QString& value, double fraction);
     void setSymbol(const QString& symbol);
-    const QString& title() const { return title_; }
-    const QString& symbol() const { return symbol_; }
-    const QString& value() const { return value_; }
-    Meter* meter() const { return meter_; }
 
     QSize sizeHint() const override { return {150, 66}; }
     QSize minimumSizeHint() const override { return {10, 66}; }

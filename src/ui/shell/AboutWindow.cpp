@@ -45,10 +45,7 @@ QString AboutWindow::versionText(const QVariantMap& info)
 AboutWindow::AboutWindow(QWidget* parent)
     // Customised hints: only a title and a close button, so no window manager offers maximise.
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
-      name_(new QLabel(QStringLiteral("Kelvra"), this)),
-      version_(new QLabel(versionText(Platform::applicationInfo()), this)),
-      link_(new QLabel(this))
+                          | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("Giới thiệu Kelvra"));
     setObjectName(QStringLiteral("about"));
@@ -73,25 +70,28 @@ AboutWindow::AboutWindow(QWidget* parent)
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
     column->addSpacing(4);
-    name_->setFont(Theme::font(20, QFont::Bold));
-    column->addWidget(name_, 0, Qt::AlignHCenter);
+    auto* name = new QLabel(QStringLiteral("Kelvra"), this);
+    name->setFont(Theme::font(20, QFont::Bold));
+    column->addWidget(name, 0, Qt::AlignHCenter);
 
     auto* maker = new QLabel(kMaker, this);
     maker->setFont(Theme::font(12.5));
     column->addWidget(maker, 0, Qt::AlignHCenter);
 
-    link_->setFont(Theme::font(12.5));
-    link_->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(kSite, kSite.toHtmlEscaped()));
-    link_->setTextFormat(Qt::RichText);
-    link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link_->setOpenExternalLinks(true);
-    link_->setCursor(Qt::PointingHandCursor);
-    column->addWidget(link_, 0, Qt::AlignHCenter);
+    auto* link = new QLabel(this);
+    link->setFont(Theme::font(12.5));
+    link->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(kSite, kSite.toHtmlEscaped()));
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setOpenExternalLinks(true);
+    link->setCursor(Qt::PointingHandCursor);
+    column->addWidget(link, 0, Qt::AlignHCenter);
 
     column->addSpacing(8);
-    version_->setFont(Theme::font(11.5));
-    version_->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(version_, 0, Qt::AlignHCenter);
+    auto* version = new QLabel(versionText(Platform::applicationInfo()), this);
+    version->setFont(Theme::font(11.5));
+    version->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(version, 0, Qt::AlignHCenter);
 
     setFixedWidth(360);
     setFixedHeight(column->sizeHint().height());

@@ -6,8 +6,6 @@
 #include <QVariantMap>
 #include <QWidget>
 
-class QLabel;
-
 namespace kelvra {
 
 class AboutWindow : public QWidget {
@@ -22,18 +20,9 @@ public:
     // "Phiên bản 1.2 (34)" from an information dictionary; "?" for a missing or non-text value.
     static QString versionText(const QVariantMap& info);
 
-    QLabel* nameLabel() const { return name_; }
-    QLabel* versionLabel() const { return version_; }
-    QLabel* linkLabel() const { return link_; }
-
 Q_SIGNALS:
     // "Thoát" (Ctrl+Q) while this window is active.
     void quitRequested();
-
-private:
-    QLabel* name_;
-    QLabel* version_;
-    QLabel* link_;
 };
 
 // The application's icon: the tidy logo mark with its glow, at the usual icon sizes.

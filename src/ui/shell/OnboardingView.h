@@ -28,17 +28,6 @@ public:
 
     explicit OnboardingView(std::function<void(bool)> finish, QWidget* parent = nullptr);
 
-    int step() const { return step_; }
-    bool access() const { return access_; }
-    bool atLogin() const { return atLogin_; }
-
-    PillButton* backButton() const { return back_; }
-    PillButton* middleButton() const { return middle_; }
-    PillButton* primaryButton() const { return primary_; }
-    QWidget* page() const { return page_; }
-    // The login switch of page 3 (null on other pages).
-    Toggle* loginToggle() const { return loginToggle_; }
-
     // How the access and login item are read and changed; the platform's by default.
     struct System {
         std::function<bool()> hasAccess;
@@ -69,6 +58,7 @@ private:
     PillButton* back_ = nullptr;
     PillButton* middle_ = nullptr;
     PillButton* primary_ = nullptr;
+    // The login switch of page 3 (null on other pages).
     QPointer<Toggle> loginToggle_;
     // Page 2's status parts, refreshed when access changes.
     QPointer<QWidget> accessPanel_;

@@ -1,5 +1,6 @@
 #include "ui/menubar/MenuBarPanel.h"
 
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 #include "engine/Env.h"
 #include "engine/Shell.h"
@@ -22,6 +23,7 @@
 
 namespace fs = std::filesystem;
 using namespace kelvra;
+using namespace kelvra::test;
 using Phase = ScanModel::Phase;
 
 namespace {
@@ -51,6 +53,19 @@ struct Shown {
 
 // The confirmation the quick row's "Dọn" opened, if any.
 ScanConfirmation* confirmation(MenuBarPanel& panel) { return panel.findChild<ScanConfirmation*>(); }
+
+StatTile* tile(MenuBarPanel& panel, const QString& title) { return shownNamed<StatTile>(&panel, title); }
+QuickClean* cleanRow(MenuBarPanel& panel, const QString& title)
+{
+    return shownIn<QuickClean>(&panel, [&](QuickClean* r) { return r->title() == title; });
+}
+QuickTask* taskRow(MenuBarPanel& panel, const QString& title)
+{
+    return shownIn<QuickTask>(&panel, [&](QuickTask* r) { return r->title() == title; });
+}
+Toggle* loginSwitch(MenuBarPanel& panel) { return shownNamed<Toggle>(&panel, QStringLiteral("Mở khi đăng nhập")); }
+const QString kLoginRefused =
+    QStringLiteral("Hệ thống chưa cho phép. Hãy kiểm tra quyền ghi thư mục ~/.config/autostart rồi thử lại.");
 
 } // namespace
 
@@ -95,9 +110,10 @@ TEST_F(Panel, OpensFromTheTrayWithAnimations)
     ASSERT_TRUE(extra.panel());
     ASSERT_TRUE(waitFor([&] { return extra.panel()->isVisible(); }));
     QTest::qWait(300);
-    QuickClean* row = extra.panel()->junkRow();
-    ASSERT_TRUE(row->button("Quét"));
-    row->button("Quét")->click();
+    QuickClean* row = cleanRow(*extra.panel(), QStringLiteral("Dọn rác hệ thống"));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(shownButton(row, QStringLiteral("Quét")));
+    shownButton(row, QStringLiteral("Quét"))->click();
     ASSERT_TRUE(waitFor([&] { return app.model(ModuleID::junk)->phase() == Phase::results; }));
     QTest::qWait(300);
     EXPECT_FALSE(extra.panel()->grab().isNull());
@@ -109,20 +125,34 @@ TEST_F(Panel, TilesShortcutsAndTheHeaderOpenTheirModules)
 {
     test::FakeHome home;
     Shown s;
-    const auto tiles = s.panel.tiles();
-    ASSERT_GE(tiles.size(), 3);
-    tiles[0]->click();
+    // Found while the panel shows: a click hides it.
+    StatTile* disk = tile(s.panel, QStringLiteral("Ổ đĩa"));
+    StatTile* memory = tile(s.panel, QStringLiteral("Bộ nhớ"));
+    ASSERT_TRUE(disk);
+    ASSERT_TRUE(memory);
+    ASSERT_TRUE(tile(s.panel, QStringLiteral("CPU")));
+    const struct { const char* text; ModuleID module; } shortcuts[] = {
+        {"Gỡ app", ModuleID::uninstaller}, {"Tệp lớn", ModuleID::large},
+        {"Trùng lặp", ModuleID::duplicates}, {"Dung lượng", ModuleID::lens}};
+    QList<QAbstractButton*> buttons;
+    for (const auto& c : shortcuts) {
+        buttons << shownButton(&s.panel, QString::fromUtf8(c.text));
+        ASSERT_TRUE(buttons.back()) << c.text;
+        EXPECT_EQ(buttons.back()->accessibleName(), title(c.module)) << c.text;
+        if (buttons.size() > 1) {   // left to right in this order
+            EXPECT_GT(buttons.back()->x(), buttons[buttons.size() - 2]->x()) << c.text;
+        }
+    }
+    disk->click();
     EXPECT_EQ(s.app.selection(), ModuleID::lens);
     ASSERT_TRUE(s.windows.main());
     EXPECT_TRUE(s.windows.main()->isVisible());
-    tiles[1]->click();
+    memory->click();
     EXPECT_EQ(s.app.selection(), ModuleID::optimization);
     s.windows.main()->close();
-    const ModuleID expected[] = {ModuleID::uninstaller, ModuleID::large, ModuleID::duplicates, ModuleID::lens};
-    ASSERT_EQ(s.panel.shortcuts().size(), 4);
     for (int i = 0; i < 4; ++i) {
-        s.panel.shortcuts()[i]->click();
-        EXPECT_EQ(s.app.selection(), expected[i]);
+        buttons[i]->click();
+        EXPECT_EQ(s.app.selection(), shortcuts[i].module);
         EXPECT_TRUE(s.windows.main()->isVisible());   // opened again after the close
     }
 }
@@ -132,17 +162,18 @@ TEST_F(Panel, JunkRowScansConfirmsAndCleans)
     test::FakeHome home;
     const auto blob = home.file("Library/Caches/com.example.editor/blob.bin", 400'000);
     Shown s;
-    QuickClean* row = s.panel.junkRow();
+    QuickClean* row = cleanRow(s.panel, QStringLiteral("Dọn rác hệ thống"));
+    ASSERT_TRUE(row);
     EXPECT_EQ(row->note(), QString());
-    ASSERT_TRUE(row->button("Quét"));
-    row->button("Quét")->click();
+    ASSERT_TRUE(shownButton(row, QStringLiteral("Quét")));
+    shownButton(row, QStringLiteral("Quét"))->click();
     EXPECT_EQ(row->note(), QStringLiteral("Đang quét…"));
     ASSERT_TRUE(waitFor([&] { return s.app.model(ModuleID::junk)->phase() == Phase::results; }));
     EXPECT_TRUE(row->note().endsWith(QStringLiteral(", xoá hẳn"))) << row->note().toStdString();
-    ASSERT_TRUE(row->button("Dọn"));
+    ASSERT_TRUE(shownButton(row, QStringLiteral("Dọn")));
 
     // "Dọn" asks first; "Huỷ" leaves the file.
-    row->button("Dọn")->click();
+    shownButton(row, QStringLiteral("Dọn"))->click();
     ScanConfirmation* dialog = confirmation(s.panel);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Xoá vĩnh viễn"));
@@ -155,19 +186,23 @@ TEST_F(Panel, JunkRowScansConfirmsAndCleans)
     const QPoint middle = dialog->screen()->availableGeometry().center();
     EXPECT_LE((dialog->frameGeometry().center() - middle).manhattanLength(), 4);
     QPointer<ScanConfirmation> watch(dialog);
-    dialog->cancelButton()->click();
+    ASSERT_TRUE(buttonOf(dialog, QStringLiteral("Huỷ")));
+    buttonOf(dialog, QStringLiteral("Huỷ"))->click();
     ASSERT_TRUE(waitFor([&] { return watch.isNull(); }));
     EXPECT_TRUE(fs::exists(blob));
     EXPECT_EQ(s.app.model(ModuleID::junk)->phase(), Phase::results);
 
-    row->button("Dọn")->click();
+    s.panel.show();   // opened again from the tray
+    ASSERT_TRUE(shownButton(row, QStringLiteral("Dọn")));
+    shownButton(row, QStringLiteral("Dọn"))->click();
     dialog = confirmation(s.panel);
     ASSERT_TRUE(dialog);
     dialog->confirmButton()->click();
     ASSERT_TRUE(waitFor([&] { return s.app.model(ModuleID::junk)->phase() == Phase::done; }));
     EXPECT_FALSE(fs::exists(blob));
     EXPECT_TRUE(row->note().startsWith(QStringLiteral("Đã giải phóng "))) << row->note().toStdString();
-    EXPECT_TRUE(row->button("Quét"));
+    s.panel.show();
+    EXPECT_TRUE(shownButton(row, QStringLiteral("Quét")));
 }
 
 TEST_F(Panel, TrashRowNoteSaysWhatTheCleanDid)
@@ -198,15 +233,20 @@ TEST_F(Panel, MaintenanceRowsRunThroughTheAdminRunner)
     QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Shell::setAdminRunnerForTesting(fake);
     Shown s;
-    QuickTask* ram = s.panel.ramRow();
-    ASSERT_TRUE(ram->hasTask());
-    EXPECT_TRUE(s.panel.dnsRow()->hasTask());
-    ASSERT_TRUE(ram->runButton());
-    EXPECT_EQ(ram->runButton()->toolTip(), QStringLiteral("Hệ thống sẽ hỏi mật khẩu quản trị"));
-    ram->runButton()->click();
+    QuickTask* ram = taskRow(s.panel, QStringLiteral("Giải phóng RAM"));
+    ASSERT_TRUE(ram);
+    EXPECT_TRUE(taskRow(s.panel, QStringLiteral("Xoá cache DNS")));
+    auto* run = shownNamed<QAbstractButton>(ram, QStringLiteral("Chạy Giải phóng RAM"));
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->text(), QStringLiteral("Chạy"));
+    EXPECT_EQ(run->toolTip(), QStringLiteral("Hệ thống sẽ hỏi mật khẩu quản trị"));
+    run->click();
     ASSERT_TRUE(waitFor([&] { return ram->note() == QStringLiteral("Đã xong"); }));
-    QuickTask none(*s.app.maintenance(), "nothing");
-    EXPECT_FALSE(none.hasTask());
+    QWidget host;
+    QuickTask none(*s.app.maintenance(), "nothing", &host);
+    host.show();
+    EXPECT_FALSE(none.isVisible());   // no such task: the row stays hidden
+    EXPECT_FALSE(none.findChild<QAbstractButton*>());   // nothing to run
 }
 
 TEST_F(Panel, LoginSwitchUnderATestHomeChangesNothing)
@@ -215,10 +255,12 @@ TEST_F(Panel, LoginSwitchUnderATestHomeChangesNothing)
     int writes = 0;
     MenuBarPanel::setLoginItemForTesting({[] { return false; }, [&](bool) { return ++writes, true; }});
     Shown s;
-    s.panel.loginToggle()->click();
+    Toggle* toggle = loginSwitch(s.panel);
+    ASSERT_TRUE(toggle);
+    toggle->click();
     EXPECT_EQ(writes, 0);
-    EXPECT_FALSE(s.panel.atLogin());
-    EXPECT_FALSE(s.panel.loginToggle()->isOn());
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_FALSE(labelShowing(&s.panel, kLoginRefused));
 }
 
 TEST_F(Panel, LoginSwitchWritesTheAutostartEntry)
@@ -232,21 +274,22 @@ TEST_F(Panel, LoginSwitchWritesTheAutostartEntry)
     {
         Shown s;
         const fs::path entry = fs::path(config.path().toStdString()) / "autostart/kelvra.desktop";
-        EXPECT_FALSE(s.panel.atLogin());
-        s.panel.loginToggle()->click();
+        Toggle* toggle = loginSwitch(s.panel);
+        ASSERT_TRUE(toggle);
+        EXPECT_FALSE(toggle->isOn());
+        toggle->click();
         EXPECT_TRUE(fs::exists(entry));
-        EXPECT_TRUE(s.panel.atLogin());
-        EXPECT_FALSE(s.panel.loginError());
-        s.panel.loginToggle()->click();
+        EXPECT_TRUE(toggle->isOn());
+        EXPECT_FALSE(labelShowing(&s.panel, kLoginRefused));
+        toggle->click();
         EXPECT_FALSE(fs::exists(entry));
-        EXPECT_FALSE(s.panel.atLogin());
+        EXPECT_FALSE(toggle->isOn());
 
         // A refusal shows the error line and the real state.
         MenuBarPanel::setLoginItemForTesting({[] { return false; }, [](bool) { return false; }});
         s.panel.setLogin(true);
-        EXPECT_TRUE(s.panel.loginError());
-        EXPECT_FALSE(s.panel.loginErrorLabel()->isHidden());
-        EXPECT_FALSE(s.panel.loginToggle()->isOn());
+        EXPECT_TRUE(labelShowing(&s.panel, kLoginRefused));
+        EXPECT_FALSE(toggle->isOn());
     }
     if (saved.isEmpty())
         qunsetenv("XDG_CONFIG_HOME");

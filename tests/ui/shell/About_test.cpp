@@ -2,6 +2,7 @@
 #include "platform/Desktop.h"
 #include "ui/shell/AboutWindow.h"
 
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 
 #include <QLabel>
@@ -33,12 +34,16 @@ TEST_F(About, WindowShowsNameMakerLinkAndVersionAtAFixedWidth)
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Giới thiệu Kelvra"));
     EXPECT_EQ(about.width(), 360);
     EXPECT_EQ(about.minimumSize(), about.maximumSize());   // not resizable
-    EXPECT_EQ(about.nameLabel()->text(), QStringLiteral("Kelvra"));
-    EXPECT_TRUE(about.nameLabel()->font().bold());
-    EXPECT_EQ(about.versionLabel()->text(), AboutWindow::versionText(Platform::applicationInfo()));
-    EXPECT_TRUE(about.versionLabel()->text().startsWith(QStringLiteral("Phiên bản " KELVRA_VERSION " (")));
-    EXPECT_TRUE(about.linkLabel()->openExternalLinks());
-    EXPECT_TRUE(about.linkLabel()->text().contains(AboutWindow::kSite));
+    QLabel* name = test::labelShowing(&about, QStringLiteral("Kelvra"));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->font().bold());
+    QLabel* version = test::shownIn<QLabel>(
+        &about, [](QLabel* l) { return l->text().startsWith(QStringLiteral("Phiên bản " KELVRA_VERSION " (")); });
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->text(), AboutWindow::versionText(Platform::applicationInfo()));
+    QLabel* link = test::shownIn<QLabel>(&about, [](QLabel* l) { return l->text().contains(AboutWindow::kSite); });
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->openExternalLinks());
     // Every text fits the window's content width.
     for (QLabel* label : about.findChildren<QLabel*>()) {
         EXPECT_LE(label->sizeHint().width(), 360 - 64) << label->text().toStdString();

@@ -1,11 +1,13 @@
 #include "ui/shell/OnboardingView.h"
 
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 #include "engine/Env.h"
 #include "support/FakeHome.h"
 #include "ui/design/Buttons.h"
 #include "ui/design/Toggle.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -72,6 +74,21 @@ struct Onboarding : UiTest {
     }
 };
 
+PillButton* button(OnboardingView& g, const char* title) { return shownButton<PillButton>(&g, QString::fromUtf8(title)); }
+
+// Clicks the button shown with this title.
+void press(OnboardingView& g, const char* title)
+{
+    PillButton* b = button(g, title);
+    ASSERT_TRUE(b) << title;
+    b->click();
+}
+
+// The page shown, as the step dots tell a screen reader.
+bool onStep(OnboardingView& g, int step) { return shownNamed(&g, QStringLiteral("Bước %1 trên 5").arg(step + 1)); }
+
+Toggle* loginSwitch(OnboardingView& g) { return shownNamed<Toggle>(&g, QStringLiteral("Mở khi đăng nhập")); }
+
 } // namespace
 
 TEST_F(Onboarding, ButtonsAndStepsThroughEveryPage)
@@ -94,27 +111,26 @@ TEST_F(Onboarding, ButtonsAndStepsThroughEveryPage)
     for (int i = 0; i < 5; ++i) {
         const Expect& e = pages[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(g->step(), i);
-        EXPECT_EQ(g->backButton()->isVisible(), e.back);
-        EXPECT_EQ(g->middleButton()->text(), QString::fromUtf8(e.middle));
-        EXPECT_EQ(g->primaryButton()->text(), QString::fromUtf8(e.primary));
-        EXPECT_TRUE(g->primaryButton()->prominent());
-        EXPECT_TRUE(texts(g->page()).contains(QString::fromUtf8(e.title)));
-        bool dotsFound = false;
-        for (auto* w : g->findChildren<QWidget*>())
-            dotsFound = dotsFound || w->accessibleName() == QString::fromUtf8(e.dots);
-        EXPECT_TRUE(dotsFound);
+        EXPECT_TRUE(shownNamed(g.get(), QString::fromUtf8(e.dots)));   // the step dots
+        EXPECT_EQ(button(*g, "Quay lại") != nullptr, e.back);
+        PillButton* middle = button(*g, e.middle);
+        ASSERT_TRUE(middle);
+        EXPECT_FALSE(middle->prominent());
+        PillButton* primary = button(*g, e.primary);
+        ASSERT_TRUE(primary);
+        EXPECT_TRUE(primary->prominent());
+        EXPECT_TRUE(labelShowing(g.get(), QString::fromUtf8(e.title)));
         if (i < 4)
             QTest::keyClick(g.get(), Qt::Key_Return);   // Return is the primary button
     }
     EXPECT_TRUE(finished.empty());
 
-    g->backButton()->click();
-    EXPECT_EQ(g->step(), 3);
-    g->primaryButton()->click();
+    press(*g, "Quay lại");
+    EXPECT_TRUE(onStep(*g, 3));
+    press(*g, "Tiếp tục");
     QTest::keyClick(g.get(), Qt::Key_Return);
     EXPECT_EQ(finished, std::vector<bool>{true});
-    g->middleButton()->click();   // "Để sau"
+    press(*g, "Để sau");
     EXPECT_EQ(finished, (std::vector<bool>{true, false}));
 }
 
@@ -125,17 +141,17 @@ TEST_F(Onboarding, StepsThroughEveryPageWithAnimations)
     auto g = make();
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        QWidget* before = g->page();
+        QPointer<QLabel> old = shownOf<QLabel>(g.get());   // on the page shown
+        ASSERT_TRUE(old);
         QTest::keyClick(g.get(), Qt::Key_Return);
-        ASSERT_EQ(g->step(), i + 1);
-        QPointer<QWidget> old(before);
+        ASSERT_TRUE(onStep(*g, i + 1));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !old; }, 3000));   // the faded page is gone
-        EXPECT_FALSE(g->page()->graphicsEffect());
+        EXPECT_TRUE(g->findChildren<QGraphicsOpacityEffect*>().isEmpty());   // and the new one fully shown
     }
-    g->backButton()->click();
+    press(*g, "Quay lại");
     QTest::qWait(350);
-    EXPECT_EQ(g->step(), 3);
-    g->primaryButton()->click();
+    EXPECT_TRUE(onStep(*g, 3));
+    press(*g, "Tiếp tục");
     QTest::qWait(350);
     QTest::keyClick(g.get(), Qt::Key_Return);
     EXPECT_EQ(finished, std::vector<bool>{true});
@@ -147,8 +163,8 @@ TEST_F(Onboarding, SkippingFromAnyEarlyPage)
         finished.clear();
         auto g = make();
         for (int i = 0; i < step; ++i)
-            g->primaryButton()->click();
-        g->middleButton()->click();
+            press(*g, "Tiếp tục");
+        press(*g, "Bỏ qua");
         EXPECT_EQ(finished, std::vector<bool>{false}) << step;
     }
 }
@@ -157,17 +173,17 @@ TEST_F(Onboarding, AccessPageFollowsTheSystemLive)
 {
     *system.access = true;
     auto g = make();
-    g->primaryButton()->click();
-    g->primaryButton()->click();
-    EXPECT_TRUE(texts(g->page()).contains(QString::fromUtf8("Đã có quyền")));
-    EXPECT_FALSE(g->page()->findChild<PillButton*>(QStringLiteral("openSettings")));
+    press(*g, "Tiếp tục");
+    press(*g, "Tiếp tục");
+    EXPECT_TRUE(labelShowing(g.get(), QString::fromUtf8("Đã có quyền")));
+    EXPECT_FALSE(button(*g, "Mở Cài đặt"));
 
     *system.access = false;   // revoked while the page shows
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !g->access(); }, 3000));
-    EXPECT_TRUE(texts(g->page()).contains(QString::fromUtf8("Chưa có quyền")));
-    EXPECT_TRUE(g->page()->findChild<PillButton*>(QStringLiteral("openSettings")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return labelShowing(g.get(), QString::fromUtf8("Chưa có quyền")); }, 3000));
+    EXPECT_FALSE(labelShowing(g.get(), QString::fromUtf8("Đã có quyền")));
+    EXPECT_TRUE(button(*g, "Mở Cài đặt"));
     // The wording names this platform, never macOS.
-    for (const QString& t : texts(g->page()))
+    for (const QString& t : texts(g.get()))
         EXPECT_FALSE(t.contains(QStringLiteral("macOS"))) << t.toStdString();
 }
 
@@ -177,29 +193,32 @@ TEST_F(Onboarding, TestHomeShowsNoAccessAndChangesNoLoginItem)
     *system.access = true;
     *system.login = true;
     auto g = make();
-    EXPECT_FALSE(g->access());
-    EXPECT_TRUE(g->atLogin());   // the real registration still shows
-    QTest::qWait(1200);          // a re-check leaves the test home's answer alone
-    EXPECT_FALSE(g->access());
-    for (int i = 0; i < 3; ++i)
-        g->primaryButton()->click();
-    ASSERT_TRUE(g->loginToggle());
-    g->loginToggle()->click();
+    press(*g, "Tiếp tục");
+    press(*g, "Tiếp tục");
+    EXPECT_TRUE(labelShowing(g.get(), QString::fromUtf8("Chưa có quyền")));
+    QTest::qWait(1200);   // a re-check leaves the test home's answer alone
+    EXPECT_TRUE(labelShowing(g.get(), QString::fromUtf8("Chưa có quyền")));
+    EXPECT_FALSE(labelShowing(g.get(), QString::fromUtf8("Đã có quyền")));
+    press(*g, "Tiếp tục");
+    Toggle* toggle = loginSwitch(*g);
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->isOn());   // the real registration still shows
+    toggle->click();
     EXPECT_TRUE(system.asked->empty());
-    EXPECT_TRUE(g->loginToggle()->isOn());
+    EXPECT_TRUE(toggle->isOn());
 }
 
 TEST_F(Onboarding, LoginSwitchShowsWhatTheSystemReports)
 {
     auto g = make();
     for (int i = 0; i < 3; ++i)
-        g->primaryButton()->click();
-    Toggle* toggle = g->loginToggle();
+        press(*g, "Tiếp tục");
+    Toggle* toggle = loginSwitch(*g);
     ASSERT_TRUE(toggle);
     EXPECT_FALSE(toggle->isOn());
     toggle->click();
     EXPECT_TRUE(toggle->isOn());
-    EXPECT_TRUE(g->atLogin());
+    EXPECT_TRUE(*system.login);
 
     *system.refuse = true;   // a refused change springs back
     toggle->click();
