@@ -46,12 +46,14 @@ const std::filesystem::path& scratch()
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelvra-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(scratch(), ec);
-        });
         return std::filesystem::path(pattern);
     }();
+    // Registered once the path exists, so it runs before the path itself is destroyed.
+    static const bool removedAtExit = std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }) == 0;
+    (void)removedAtExit;
     return folder;
 }
 

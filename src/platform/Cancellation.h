@@ -4,6 +4,8 @@
 // beside its own descriptors, so a blocked wait ends at once. Shared by the one who may
 // cancel and the work itself (std::shared_ptr); safe from any thread.
 
+#include "platform/Fd.h"
+
 #include <atomic>
 
 namespace kelvra::Platform {
@@ -11,7 +13,6 @@ namespace kelvra::Platform {
 class Cancellation {
 public:
     Cancellation();
-    ~Cancellation();
     Cancellation(const Cancellation&) = delete;
     Cancellation& operator=(const Cancellation&) = delete;
 
@@ -20,11 +21,11 @@ public:
     bool isCancelled() const;
     // Readable from the moment cancel() is called; never read it. -1 when none could be
     // made (isCancelled() still works).
-    int descriptor() const { return fd_; }
+    int descriptor() const { return fd_.get(); }
 
 private:
     std::atomic<bool> cancelled_{false};
-    int fd_ = -1;
+    Fd fd_;
 };
 
 } // namespace kelvra::Platform

@@ -1,17 +1,24 @@
-// The walks, the content digest and the command runner give back every descriptor they open,
-// on their ways out of trouble too: a folder moved or swapped while the walk is below it, a
-// cancelled walk, a file deeper than a path can say, a program that cannot start or overruns.
+// The walks, the removal of a folder's contents, the content digest and the command runner
+// give back every descriptor they open, on their ways out of trouble too: a folder moved or
+// swapped while they are below it, a cancelled walk, a file deeper than a path can say, a
+// program that cannot start or overruns.
 
 #include "engine/FS.h"
 #include "engine/ParallelWalk.h"
 #include "engine/ScanContext.h"
 #include "engine/Shell.h"
+#include "engine/Workers.h"
 #include "engine/scanners/ContentDigest.h"
+#include "platform/Fd.h"
+#include "platform/FolderContents.h"
 #include "support/FakeHome.h"
 #include "support/FolderChain.h"
 
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +26,7 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <latch>
 #include <string>
 
 using namespace kelvra;
@@ -86,6 +94,16 @@ void oneThreadWalk(FakeHome& h, Change change)
     });
 }
 
+void emptyFolder(FakeHome& h, Change change)
+{
+    const auto top = forkedChain(h);
+    const auto changed = changer(top, change);
+    const Platform::Fd fd(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(fd.valid());
+    // Swapped at the first removal, deep down below x or y.
+    Platform::removeFolderContents(fd.get(), [&](const struct stat&) { changed(top / "x"); });
+}
+
 void parallelWalk(FakeHome& h, Change change)
 {
     const auto top = forkedChain(h);
@@ -131,6 +149,9 @@ const Case cases[] = {
              return false;
          }, {}, 1);
      }},
+    {"emptying a folder", [](FakeHome& h) { emptyFolder(h, Change::none); }},
+    {"emptying a folder, one level moved", [](FakeHome& h) { emptyFolder(h, Change::moved); }},
+    {"emptying a folder, one level swapped", [](FakeHome& h) { emptyFolder(h, Change::swapped); }},
     {"collect", [](FakeHome& h) {
          const auto top = forkedChain(h);
          ScanContext ctx;
@@ -170,6 +191,15 @@ const Case cases[] = {
 
 TEST(Descriptors, EveryWayOutGivesThemBack)
 {
+    // Each pool thread holds descriptors of its own: all of them are started now and kept, so
+    // a walk that draws more helpers than the one before adds none.
+    QThreadPool& pool = FS::workerPool();
+    pool.setExpiryTimeout(-1);
+    std::latch started(pool.maxThreadCount());
+    for (int i = 0; i < pool.maxThreadCount(); ++i)
+        pool.start([&started] { started.arrive_and_wait(); });
+    started.wait();
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         {

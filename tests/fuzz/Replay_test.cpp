@@ -1,6 +1,9 @@
 #include "FuzzTargets.h"
+#include "support/ChildProgram.h"
 
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -43,6 +46,31 @@ TEST_P(Replay, EverySavedInputRunsThrough)
         const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(GetParam().run(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), 0);
     }
+}
+
+// The scratch folder that the file-reading targets write below is gone once their process has
+// ended: every replay is a process of its own, and each would leave one behind.
+TEST(FuzzScratch, GoneWhenTheProcessEnds)
+{
+    std::string made = (fs::temp_directory_path() / "kelvra-scratch-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(made.data()), nullptr);
+    const fs::path tmp(made);
+    const char* before = std::getenv("TMPDIR");
+    const std::string old = before ? before : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    const auto replay = kelvra::test::runProgram(
+        "/proc/self/exe", {"--gtest_filter=Fuzz/Replay.EverySavedInputRunsThrough/desktop_applications"});
+    if (before)
+        ::setenv("TMPDIR", old.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_TRUE(replay && replay->find("[  PASSED  ] 1 test") != std::string::npos);
+    std::vector<std::string> left;   // Qt's own runtime folder may be there too
+    for (const auto& e : fs::directory_iterator(tmp))
+        if (e.path().filename().string().starts_with("kelvra-fuzz-"))
+            left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << "left behind: " << (left.empty() ? "" : left.front());
+    fs::remove_all(tmp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, Replay, testing::ValuesIn(kelvra::Fuzz::targets()),

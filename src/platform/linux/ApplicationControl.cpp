@@ -1,5 +1,7 @@
 #include "platform/ApplicationControl.h"
 
+#include "platform/Fd.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -59,13 +61,10 @@ bool requestQuit(const RunningApplication& app)
 #if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
     // A process descriptor pins the process: once its start time is checked through it,
     // the signal cannot reach a newcomer that inherited the id.
-    const int fd = int(::syscall(SYS_pidfd_open, pid_t(app.pid), 0));
-    if (fd >= 0) {
-        const bool ok = sameLiveProcess(app)
-            && ::syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0) == 0;
-        ::close(fd);
-        return ok;
-    }
+    const Fd fd(int(::syscall(SYS_pidfd_open, pid_t(app.pid), 0)));
+    if (fd.valid())
+        return sameLiveProcess(app)
+            && ::syscall(SYS_pidfd_send_signal, fd.get(), SIGTERM, nullptr, 0) == 0;
     if (errno != ENOSYS)
         return false;
 #endif

@@ -11,17 +11,11 @@ namespace kelvra::Platform {
 // many and whenever they start waiting.
 Cancellation::Cancellation() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-Cancellation::~Cancellation()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
 void Cancellation::cancel()
 {
     const std::uint64_t one = 1;
-    if (!cancelled_.exchange(true) && fd_ >= 0)
-        (void)!::write(fd_, &one, sizeof one);
+    if (!cancelled_.exchange(true) && fd_.valid())
+        (void)!::write(fd_.get(), &one, sizeof one);
 }
 
 bool Cancellation::isCancelled() const { return cancelled_.load(); }

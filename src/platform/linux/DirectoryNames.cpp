@@ -1,5 +1,7 @@
 #include "platform/DirectoryNames.h"
 
+#include "platform/Fd.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -50,15 +52,14 @@ Subfolders countSubfolders(int fd, int atMost)
 
 std::optional<std::vector<std::filesystem::path>> folderEntries(const std::filesystem::path& folder, int* error)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
         if (error)
             *error = errno;
         return std::nullopt;
     }
     std::vector<std::filesystem::path> out;
-    readDirectoryNames(fd, [&](const char* name) { out.push_back(folder / name); });
-    ::close(fd);
+    readDirectoryNames(fd.get(), [&](const char* name) { out.push_back(folder / name); });
     return out;
 }
 

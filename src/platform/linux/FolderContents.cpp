@@ -2,6 +2,7 @@
 
 #include "platform/DescriptorAccess.h"
 #include "platform/DirectoryNames.h"
+#include "platform/Fd.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,7 +20,7 @@ constexpr std::size_t heldLevels = 64;
 
 // A folder being emptied, on the removal's own stack.
 struct Level {
-    int fd = -1;                 // -1 while closed, deep down, during a subfolder
+    Fd fd;                       // none while closed, deep down, during a subfolder
     dev_t dev = 0;               // the folder as it was opened
     ino_t ino = 0;
     std::string name;            // its name in the level above
@@ -36,39 +37,32 @@ bool isFolder(int fd, dev_t dev, ino_t ino)
 
 // Reopens the closed level `i`, which must be the very folder that was open: through the
 // ".." of its open subfolder (one step, so leaving each level costs the same at any depth),
-// else name by name from the nearest open level above it. -1 with errno (ENOENT when what is
-// there now is another folder).
-int reopen(const std::vector<Level>& levels, std::size_t i, int subFd)
+// else name by name from the nearest open level above it. None with errno (ENOENT when what
+// is there now is another folder).
+Fd reopen(const std::vector<Level>& levels, std::size_t i, int subFd)
 {
     const Level& want = levels[i];
     if (subFd >= 0) {
-        const int fd = ::openat(subFd, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0 && isFolder(fd, want.dev, want.ino))
+        Fd fd(::openat(subFd, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.valid() && isFolder(fd.get(), want.dev, want.ino))
             return fd;
-        if (fd >= 0)
-            ::close(fd);
     }
     std::size_t from = i;
-    while (levels[from].fd < 0)
+    while (!levels[from].fd.valid())
         --from;   // level 0 is always open
-    int at = levels[from].fd;
+    Fd reached;   // the level opened last, once past `from`
+    int at = levels[from].fd.get();
     for (std::size_t k = from + 1; k <= i; ++k) {
-        const int fd = openChildFolder(at, levels[k].name.c_str());
-        const int error = fd < 0 ? errno : 0;
-        if (at != levels[from].fd)
-            ::close(at);
-        if (fd < 0) {
-            errno = error;
-            return -1;
-        }
-        if (!isFolder(fd, levels[k].dev, levels[k].ino)) {
-            ::close(fd);
+        reached.reset(openChildFolder(at, levels[k].name.c_str()));   // the level before is closed after
+        if (!reached.valid())
+            return {};
+        if (!isFolder(reached.get(), levels[k].dev, levels[k].ino)) {
             errno = ENOENT;
-            return -1;
+            return {};
         }
-        at = fd;
+        at = reached.get();
     }
-    return at;
+    return reached;
 }
 
 std::vector<std::string> namesIn(int fd)
@@ -91,7 +85,7 @@ int removeFolderContents(int fd, const std::function<void(const struct stat&)>& 
     if (::fstat(fd, &top) != 0)
         return errno;
     std::vector<Level> levels(1);
-    levels[0].fd = fd;
+    levels[0].fd.reset(fd);   // the caller's: given back at the end
     levels[0].dev = top.st_dev;
     levels[0].ino = top.st_ino;
     levels[0].names = namesIn(fd);
@@ -102,37 +96,33 @@ int removeFolderContents(int fd, const std::function<void(const struct stat&)>& 
         if (cur.next < cur.names.size()) {
             const std::string& name = cur.names[cur.next++];
             struct stat st;
-            if (::fstatat(cur.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (::fstatat(cur.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno != ENOENT)
                     note(errno);
                 continue;
             }
             if (!S_ISDIR(st.st_mode)) {
-                if (::unlinkat(cur.fd, name.c_str(), 0) == 0)
+                if (::unlinkat(cur.fd.get(), name.c_str(), 0) == 0)
                     gone(st);
                 else if (errno != ENOENT)
                     note(errno);
                 continue;
             }
-            const int sub = openChildFolder(cur.fd, name.c_str());
+            Fd sub(openChildFolder(cur.fd.get(), name.c_str()));
             struct stat opened;
-            if (sub < 0 || ::fstat(sub, &opened) != 0 || opened.st_dev != top.st_dev) {
-                note(sub < 0 ? errno : EXDEV);
-                if (sub >= 0)
-                    ::close(sub);
+            if (!sub.valid() || ::fstat(sub.get(), &opened) != 0 || opened.st_dev != top.st_dev) {
+                note(!sub.valid() ? errno : EXDEV);
                 continue;
             }
             Level child;
-            child.fd = sub;
+            child.names = namesIn(sub.get());
+            child.fd = std::move(sub);
             child.dev = opened.st_dev;
             child.ino = opened.st_ino;
             child.name = name;
             child.listed = st;
-            child.names = namesIn(sub);
-            if (levels.size() > heldLevels) {
-                ::close(cur.fd);
-                cur.fd = -1;
-            }
+            if (levels.size() > heldLevels)
+                cur.fd.reset();
             levels.push_back(std::move(child));   // cur is not to be used from here on
             continue;
         }
@@ -141,45 +131,46 @@ int removeFolderContents(int fd, const std::function<void(const struct stat&)>& 
         if (levels.size() == 1)
             break;   // the caller's folder stays
         const std::size_t up = levels.size() - 2;
-        const int doneFd = levels.back().fd;
         int reopenError = 0;
-        if (levels[up].fd < 0 && (levels[up].fd = reopen(levels, up, doneFd)) < 0)
-            reopenError = errno;
-        if (doneFd >= 0)
-            ::close(doneFd);
-        if (levels[up].fd < 0) {
+        if (!levels[up].fd.valid()) {
+            levels[up].fd = reopen(levels, up, levels.back().fd.get());
+            if (!levels[up].fd.valid())
+                reopenError = errno;
+        }
+        levels.back().fd.reset();
+        if (!levels[up].fd.valid()) {
             // Moved or replaced while we were below it: what it still holds is out of reach,
             // and so are the closed levels between it and the nearest open one.
             note(reopenError);
             std::size_t open = up;
-            while (levels[open].fd < 0)
+            while (!levels[open].fd.valid())
                 --open;
             levels.resize(open + 1);
             continue;
         }
         const Level done = std::move(levels.back());
         levels.pop_back();
-        if (::unlinkat(levels.back().fd, done.name.c_str(), AT_REMOVEDIR) == 0)
+        if (::unlinkat(levels.back().fd.get(), done.name.c_str(), AT_REMOVEDIR) == 0)
             gone(done.listed);
         else if (errno != ENOENT)
             note(errno);
     }
+    levels.front().fd.release();   // the caller's
     return first;
 }
 
 EmptiedFolder emptyFolder(const std::filesystem::path& folder)
 {
     EmptiedFolder out;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) {
         out.error = errno == ENOENT ? 0 : errno;
         return out;
     }
-    out.error = removeFolderContents(fd, [&](const struct stat& st) {
+    out.error = removeFolderContents(fd.get(), [&](const struct stat& st) {
         if (!S_ISDIR(st.st_mode))
             ++out.removed;
     });
-    ::close(fd);
     return out;
 }
 

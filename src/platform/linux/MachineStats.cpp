@@ -1,5 +1,7 @@
 #include "platform/MachineStats.h"
 
+#include "platform/Fd.h"
+
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -18,23 +20,20 @@ namespace {
 // Small /proc and /sys files: read at most limit bytes; nullopt when unreadable.
 std::optional<std::string> readSmall(const char* file, std::size_t limit = 16384)
 {
-    const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    const Fd fd(::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid())
         return std::nullopt;
     std::string out(limit, '\0');
     std::size_t got = 0;
     while (got < limit) {
-        const ssize_t n = ::read(fd, out.data() + got, limit - got);
+        const ssize_t n = ::read(fd.get(), out.data() + got, limit - got);
         if (n <= 0) {
-            if (n < 0 && got == 0) {
-                ::close(fd);
+            if (n < 0 && got == 0)
                 return std::nullopt;
-            }
             break;
         }
         got += std::size_t(n);
     }
-    ::close(fd);
     out.resize(got);
     return out;
 }

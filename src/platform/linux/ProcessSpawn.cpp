@@ -38,11 +38,10 @@ Fd emptyInput()
     if (null.valid() && ::fstat(null.get(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3))
         return null;
     null.reset();
-    int p[2];
-    if (::pipe2(p, O_CLOEXEC) != 0)
+    Fd readEnd, writeEnd;
+    if (outputPipe(readEnd, writeEnd) != 0)
         return {};
-    ::close(p[1]);   // nothing will ever write: the reading end sees end-of-file at once
-    return Fd(p[0]);
+    return readEnd;   // nothing will ever write: it sees end-of-file at once
 }
 
 int spawnProcess(pid_t& pid, const std::string& executable, const std::vector<std::string>& arguments,
@@ -129,28 +128,21 @@ void stopGroup(pid_t pid)
 // Waits for pid to end (without reaping it) until the deadline or a cancellation.
 ChildEnd awaitEnd(pid_t pid, Clock::time_point until, const std::array<int, 2>& cancelFds)
 {
-    const int pidFd = int(::syscall(SYS_pidfd_open, pid, 0));
+    const Fd process(int(::syscall(SYS_pidfd_open, pid, 0)));
+    const int pidFd = process.get();
     for (;;) {
         if (hasEnded(pid))
             break;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0) {
-            if (pidFd >= 0)
-                ::close(pidFd);
+        if (left <= 0)
             return ChildEnd::deadline;
-        }
         // Without a pidfd (old kernels) the end is looked for every few milliseconds.
         pollfd fds[3] = {{cancelFds[0], POLLIN, 0}, {cancelFds[1], POLLIN, 0}, {pidFd, POLLIN, 0}};
         const int wait = pidFd >= 0 ? int(std::min<long long>(left, INT_MAX)) : int(std::min<long long>(left, 5));
         const int n = ::poll(fds, 3, wait);   // negative descriptors are left out by poll
-        if (n > 0 && (fds[0].revents || fds[1].revents)) {
-            if (pidFd >= 0)
-                ::close(pidFd);
+        if (n > 0 && (fds[0].revents || fds[1].revents))
             return ChildEnd::cancelled;
-        }
     }
-    if (pidFd >= 0)
-        ::close(pidFd);
     return ChildEnd::finished;
 }
 

@@ -133,21 +133,21 @@ int trashInto(const std::filesystem::path& trash, int dirFd, const std::string& 
     for (int n = 1; n <= 10000; ++n) {
         const std::string target = candidate(name, n);
         const std::string infoName = target + ".trashinfo";
-        const int fd = ::openat(info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        Fd fd(::openat(info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!fd.valid()) {
             if (errno == EEXIST)
                 continue;
             return errno;
         }
         // The record is on disk before the entry moves: a crash in between leaves a record
         // without its entry (which emptying the Trash removes), never an entry without one.
-        bool written = ::write(fd, record.constData(), std::size_t(record.size())) == record.size();
+        bool written = ::write(fd.get(), record.constData(), std::size_t(record.size())) == record.size();
         int writeErr = errno;
-        if (written && ::fsync(fd) != 0) {
+        if (written && ::fsync(fd.get()) != 0) {
             written = false;
             writeErr = errno;
         }
-        ::close(fd);
+        fd.reset();
         if (written && ::fsync(info.get()) != 0 && errno != EINVAL) {
             written = false;
             writeErr = errno;
@@ -333,11 +333,12 @@ std::int64_t forgetTrashEntry(const std::filesystem::path& trash, const std::str
         return freed;
     // Written beside it and renamed over it, so a crash leaves the old file or the new one.
     const std::string temp = "directorysizes." + QUuid::createUuid().toString(QUuid::Id128).toStdString();
-    const int out = ::openat(root.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0)
+    Fd out(::openat(root.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!out.valid())
         return freed;
-    const bool written = ::write(out, kept.constData(), std::size_t(kept.size())) == kept.size() && ::fsync(out) == 0;
-    ::close(out);
+    const bool written = ::write(out.get(), kept.constData(), std::size_t(kept.size())) == kept.size()
+        && ::fsync(out.get()) == 0;
+    out.reset();
     if (!written || ::renameat(root.get(), temp.c_str(), root.get(), "directorysizes") != 0)
         ::unlinkat(root.get(), temp.c_str(), 0);
     return freed;

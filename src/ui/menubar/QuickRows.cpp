@@ -156,14 +156,6 @@ QString QuickClean::noteText(const ScanModel& model, const QString& empty)
     return {};
 }
 
-QAbstractButton* QuickClean::button(const QString& text) const
-{
-    for (QWidget* w : trailing())
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->text() == text)
-            return b;
-    return nullptr;
-}
-
 void QuickClean::scan()
 {
     if (!model_)
@@ -236,14 +228,6 @@ QuickTask::QuickTask(MaintenanceModel& model, const QString& id, QWidget* parent
     setTitle(task_.title);
     connect(&model, &MaintenanceModel::statesChanged, this, &QuickTask::refresh);
     refresh();
-}
-
-QAbstractButton* QuickTask::runButton() const
-{
-    for (QWidget* w : trailing())
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            return b;
-    return nullptr;
 }
 
 void QuickTask::refresh()

@@ -12,7 +12,6 @@
 
 #include <functional>
 
-class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 
@@ -34,8 +33,6 @@ public:
     // Deletes the controls at the row's end; the caller adds new ones with addTrailing().
     void clearTrailing();
     void addTrailing(QWidget* control);
-    // The controls at the row's end, in order.
-    QList<QWidget*> trailing() const { return trailing_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -60,9 +57,6 @@ public:
     // What the note says for the model as it is now.
     static QString noteText(const ScanModel& model, const QString& empty);
 
-    // The control with this text at the row's end, if shown ("Quét", "Xem", "Dọn", ...).
-    QAbstractButton* button(const QString& text) const;
-
 private:
     void refresh();
     void scan();
@@ -80,7 +74,6 @@ public:
     // Draws nothing (stays hidden) when `id` names no maintenance task.
     QuickTask(MaintenanceModel& model, const QString& id, QWidget* parent = nullptr);
 
-    QAbstractButton* runButton() const;
 
 private:
     void refresh();

@@ -25,7 +25,6 @@ class SidebarRow : public QAbstractButton {
     Q_OBJECT
 public:
     SidebarRow(ModuleID module, QWidget* parent = nullptr);
-    ModuleID module() const { return module_; }
     bool selected() const { return isChecked(); }
     void setSelected(bool selected);
     QSize sizeHint() const override;

@@ -112,8 +112,8 @@ TEST_F(Panel, OpensFromTheTrayWithAnimations)
     QTest::qWait(300);
     QuickClean* row = cleanRow(*extra.panel(), QStringLiteral("Dọn rác hệ thống"));
     ASSERT_TRUE(row);
-    ASSERT_TRUE(row->button("Quét"));
-    row->button("Quét")->click();
+    ASSERT_TRUE(shownButton(row, QStringLiteral("Quét")));
+    shownButton(row, QStringLiteral("Quét"))->click();
     ASSERT_TRUE(waitFor([&] { return app.model(ModuleID::junk)->phase() == Phase::results; }));
     QTest::qWait(300);
     EXPECT_FALSE(extra.panel()->grab().isNull());
@@ -165,15 +165,15 @@ TEST_F(Panel, JunkRowScansConfirmsAndCleans)
     QuickClean* row = cleanRow(s.panel, QStringLiteral("Dọn rác hệ thống"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->note(), QString());
-    ASSERT_TRUE(row->button("Quét"));
-    row->button("Quét")->click();
+    ASSERT_TRUE(shownButton(row, QStringLiteral("Quét")));
+    shownButton(row, QStringLiteral("Quét"))->click();
     EXPECT_EQ(row->note(), QStringLiteral("Đang quét…"));
     ASSERT_TRUE(waitFor([&] { return s.app.model(ModuleID::junk)->phase() == Phase::results; }));
     EXPECT_TRUE(row->note().endsWith(QStringLiteral(", xoá hẳn"))) << row->note().toStdString();
-    ASSERT_TRUE(row->button("Dọn"));
+    ASSERT_TRUE(shownButton(row, QStringLiteral("Dọn")));
 
     // "Dọn" asks first; "Huỷ" leaves the file.
-    row->button("Dọn")->click();
+    shownButton(row, QStringLiteral("Dọn"))->click();
     ScanConfirmation* dialog = confirmation(s.panel);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Xoá vĩnh viễn"));
@@ -192,14 +192,17 @@ TEST_F(Panel, JunkRowScansConfirmsAndCleans)
     EXPECT_TRUE(fs::exists(blob));
     EXPECT_EQ(s.app.model(ModuleID::junk)->phase(), Phase::results);
 
-    row->button("Dọn")->click();
+    s.panel.show();   // opened again from the tray
+    ASSERT_TRUE(shownButton(row, QStringLiteral("Dọn")));
+    shownButton(row, QStringLiteral("Dọn"))->click();
     dialog = confirmation(s.panel);
     ASSERT_TRUE(dialog);
     dialog->confirmButton()->click();
     ASSERT_TRUE(waitFor([&] { return s.app.model(ModuleID::junk)->phase() == Phase::done; }));
     EXPECT_FALSE(fs::exists(blob));
     EXPECT_TRUE(row->note().startsWith(QStringLiteral("Đã giải phóng "))) << row->note().toStdString();
-    EXPECT_TRUE(row->button("Quét"));
+    s.panel.show();
+    EXPECT_TRUE(shownButton(row, QStringLiteral("Quét")));
 }
 
 TEST_F(Panel, TrashRowNoteSaysWhatTheCleanDid)
@@ -233,15 +236,17 @@ TEST_F(Panel, MaintenanceRowsRunThroughTheAdminRunner)
     QuickTask* ram = taskRow(s.panel, QStringLiteral("Giải phóng RAM"));
     ASSERT_TRUE(ram);
     EXPECT_TRUE(taskRow(s.panel, QStringLiteral("Xoá cache DNS")));
-    ASSERT_TRUE(ram->runButton());
-    EXPECT_EQ(ram->runButton()->toolTip(), QStringLiteral("Hệ thống sẽ hỏi mật khẩu quản trị"));
-    ram->runButton()->click();
+    auto* run = shownNamed<QAbstractButton>(ram, QStringLiteral("Chạy Giải phóng RAM"));
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->text(), QStringLiteral("Chạy"));
+    EXPECT_EQ(run->toolTip(), QStringLiteral("Hệ thống sẽ hỏi mật khẩu quản trị"));
+    run->click();
     ASSERT_TRUE(waitFor([&] { return ram->note() == QStringLiteral("Đã xong"); }));
     QWidget host;
     QuickTask none(*s.app.maintenance(), "nothing", &host);
     host.show();
     EXPECT_FALSE(none.isVisible());   // no such task: the row stays hidden
-    EXPECT_FALSE(none.runButton());
+    EXPECT_FALSE(none.findChild<QAbstractButton*>());   // nothing to run
 }
 
 TEST_F(Panel, LoginSwitchUnderATestHomeChangesNothing)
