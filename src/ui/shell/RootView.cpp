@@ -2,6 +2,7 @@
 
 #include "engine/Env.h"
 #include "models/AppState.h"
+#include "ui/design/InertArea.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
@@ -96,7 +97,7 @@ bool RootView::bannerWanted() { return Env::isTestMode() && !qEnvironmentVariabl
 bool RootView::focusRingsHidden() { return qEnvironmentVariableIsSet("KELVRA_CLEAN_UI"); }
 
 RootView::RootView(AppState& app, QWidget* parent)
-    : QWidget(parent), app_(app), shown_(app.selection()), mainRow_(new QWidget(this)),
+    : QWidget(parent), app_(app), shown_(app.selection()), mainRow_(new InertArea(this)),
       sidebar_(new Sidebar(app.selection(), *app.stats(), mainRow_)), contentHost_(new QWidget(mainRow_))
 {
     setObjectName(QStringLiteral("root"));
@@ -239,7 +240,7 @@ void RootView::updateGuide()
             });
         }
     }
-    mainRow_->setEnabled(!guide_);
+    mainRow_->setInert(!guide_.isNull());
 }
 
 void RootView::placeOverlays()

@@ -18,6 +18,7 @@ class QVariantAnimation;
 namespace kelvra {
 
 class AppState;
+class InertArea;
 class Sidebar;
 
 // The small capsule notice of a test run.
@@ -63,7 +64,7 @@ private:
 
     AppState& app_;
     ModuleID shown_;
-    QWidget* mainRow_;
+    InertArea* mainRow_;
     Sidebar* sidebar_;
     QWidget* contentHost_;
     QWidget* screen_ = nullptr;

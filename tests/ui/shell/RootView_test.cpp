@@ -15,6 +15,7 @@
 #include "ui/shell/UserSettings.h"
 #include "ui/shell/Windows.h"
 
+#include "ui/AccessibleTree.h"
 #include "ui/Shown.h"
 #include "ui/UiTest.h"
 
@@ -104,6 +105,13 @@ int layerOf(QWidget& root, QWidget* w)
     while (w && w->parentWidget() != &root)
         w = w->parentWidget();
     return w ? int(root.children().indexOf(w)) : -1;
+}
+
+// A screen reader walking the window finds the row.
+bool readerFinds(QWidget& root, QWidget* row)
+{
+    const QAccessibleInterface* own = QAccessible::queryAccessibleInterface(row);
+    return own && findAccessible(&root, own->text(QAccessible::Name), own->role());
 }
 
 // A click on the row reaches it: nothing lies over the sidebar.
@@ -253,6 +261,8 @@ TEST_F(MainWindowTest, GuideCoversTheWindowUntilItFinishes)
     // Under the guide the sidebar and the screen take no keys either.
     EXPECT_FALSE(rowOf(root, ModuleID::junk)->isEnabled());
     EXPECT_FALSE(heading(root)->isEnabled());
+    // ...and a screen reader offers only the guide.
+    EXPECT_FALSE(readerFinds(root, rowOf(root, ModuleID::junk)));
     ASSERT_TRUE(finish);
 
     finish(true);
@@ -267,6 +277,7 @@ TEST_F(MainWindowTest, GuideCoversTheWindowUntilItFinishes)
     EXPECT_TRUE(reachable(root, rowOf(root, ModuleID::junk)));
     EXPECT_TRUE(rowOf(root, ModuleID::junk)->isEnabled());
     EXPECT_TRUE(heading(root)->isEnabled());
+    EXPECT_TRUE(readerFinds(root, rowOf(root, ModuleID::junk)));
 
     // "Xem lại hướng dẫn" brings the guide back over the main window.
     Windows windows(app);
