@@ -278,9 +278,9 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-lens-map"));
     if (auto* map = main->root()->findChild<LensView*>()) {
-        keyboardOn(main, map->list(), {Qt::Key_Down});
+        keyboardOn(main, map->findChild<LensList*>(), {Qt::Key_Down});
         saveShot(main, out, QStringLiteral("focus-lens-list"));
-        keyboardOn(main, map->chart(), {Qt::Key_Right});
+        keyboardOn(main, map->findChild<BubbleChart*>(), {Qt::Key_Right});
         saveShot(main, out, QStringLiteral("focus-lens-map"));
         main->setFocus();
     }
@@ -297,10 +297,10 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
     if (lens && !app.lens()->nodes().empty()) {
         lens->confirmTrash(app.lens()->nodes().front());
         QTest::qWait(100);
-        if (lens->confirmation())
-            saveShot(lens->confirmation(), out, QStringLiteral("lens-confirm"));
-        if (lens->confirmation())
-            lens->confirmation()->reject();
+        if (Dialog* box = openDialog(lens)) {
+            saveShot(box, out, QStringLiteral("lens-confirm"));
+            box->reject();
+        }
     }
 
     app.setSelection(ModuleID::shredder);
@@ -318,26 +318,27 @@ int fileToolShots(AppState& app, MainWindow* main, const QString& out)
         urls << QUrl::fromLocalFile(QString::fromStdString((home / rel).native()));
     urls << QUrl::fromLocalFile(QString::fromStdString(refused.native()));
     shredder->add(urls);
-    if (!QTest::qWaitFor([&] { return shredder->measuring() == 0 && shredder->items().size() == 5; }, 10000))
+    auto* rows = shredder->findChild<RowList*>();   // the entries, until the done screen adds its own
+    if (!rows || !QTest::qWaitFor([&] { return shredder->measuring() == 0 && rows->model()->rowCount() == 5; }, 10000))
         return 1;
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-shredder-list"));
-    keyboardOn(main, shredder->list(), {Qt::Key_Down});
+    keyboardOn(main, rows, {Qt::Key_Down});
     saveShot(main, out, QStringLiteral("focus-shredder"));
     main->setFocus();
     shredder->confirm();
     QTest::qWait(100);
-    if (shredder->confirmation()) {
-        saveShot(shredder->confirmation(), out, QStringLiteral("shredder-confirm"));
-        shredder->confirmation()->reject();
+    if (Dialog* box = openDialog(shredder)) {
+        saveShot(box, out, QStringLiteral("shredder-confirm"));
+        box->reject();
     }
     shredder->shred();
-    if (!QTest::qWaitFor([&] { return shredder->report().has_value(); }, 20000))
+    DoneScreen* done = nullptr;
+    if (!QTest::qWaitFor([&] { return (done = shredder->findChild<DoneScreen*>()) != nullptr; }, 20000))
         return 1;
     QTest::qWait(50);
     saveShot(main, out, QStringLiteral("main-shredder-done"));
-    if (shredder->doneScreen())
-        keyboardOn(main, shredder->doneScreen()->failureList(), {Qt::Key_Home});
+    keyboardOn(main, done->findChild<RowList*>(), {Qt::Key_Home});   // the failures
     saveShot(main, out, QStringLiteral("focus-shredder-done"));
     main->setFocus();
 

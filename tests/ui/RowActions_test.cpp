@@ -10,6 +10,7 @@
 #include "ui/design/Buttons.h"
 #include "ui/design/Dialog.h"
 #include "ui/design/DoneScreen.h"
+#include "ui/design/ListAdapter.h"
 #include "ui/design/RowList.h"
 #include "ui/lens/BubbleChart.h"
 #include "ui/lens/LensList.h"
@@ -351,8 +352,9 @@ struct ShredderStage : Stage {
         label = QStringLiteral("Bỏ b.bin");
     }
     QWidget* screen() override { return view.get(); }
-    bool ready() override { return view->measuring() == 0 && view->items().size() == 2; }
-    bool done() override { return view->items().size() == 1 && view->items()[0].name == QStringLiteral("a.txt"); }
+    QAbstractItemModel* rows() { return listOf<ListAdapter<ScanItem>>(view.get())->model(); }
+    bool ready() override { return view->measuring() == 0 && rows()->rowCount() == 2; }
+    bool done() override { return rows()->rowCount() == 1 && rows()->index(0, 0).data().toString() == QStringLiteral("a.txt"); }
 };
 
 // An entry of the lens's menu, chosen as its user would.

@@ -92,4 +92,29 @@ inline QAbstractButton* buttonOf(QMessageBox* box, const QString& title)
     return nullptr;
 }
 
+// ---- Hidden parts by accessible name, open windows.
+
+// Like shownNamed, but a hidden widget counts too (when none is shown), so a test can see
+// that a part is there and hidden.
+template <class W = QWidget>
+W* namedWidget(QWidget* root, const QString& name)
+{
+    if (W* shown = shownNamed<W>(root, name))
+        return shown;
+    for (W* w : root->findChildren<W*>())
+        if (w->accessibleName() == name)
+            return w;
+    return nullptr;
+}
+
+// The window of type `W` open over the screen (a file panel, a dialog), or null.
+template <class W>
+W* openWindow(QWidget* root)
+{
+    for (W* w : root->findChildren<W*>())
+        if (w->isWindow() && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 } // namespace kelvra::test

@@ -145,10 +145,6 @@ LensView::~LensView()
     delete alert_->box();
 }
 
-OpenPanel* LensView::openPanel() const { return panel_; }
-Dialog* LensView::confirmation() const { return confirmation_; }
-Dialog* LensView::alert() const { return alert_->box(); }
-
 QString LensView::rootTitle(const std::filesystem::path& root)
 {
     return root == Env::home() ? QStringLiteral("Thư mục nhà của bạn") : lastComponent(root);
@@ -161,11 +157,6 @@ QString LensView::crumbTitle(const std::filesystem::path& folder)
 
 void LensView::showPhase()
 {
-    intro_ = nullptr;
-    pick_ = nullptr;
-    progress_ = nullptr;
-    map_ = nullptr;
-    rescan_ = nullptr;
     crumbArea_ = nullptr;
     crumbRow_ = nullptr;
     spinner_ = nullptr;
@@ -200,19 +191,19 @@ QWidget* LensView::buildIntro()
         {QStringLiteral("folder.fill"), rootTitle(model_.root()),
          QStringLiteral("Nơi sẽ được quét. Chọn thư mục khác ở góc trên bên phải.")}};
     QPointer<LensModel> model(&model_);
-    intro_ = new IntroView(module_, QStringLiteral("Quét"), std::move(features), [model] {
+    auto* intro = new IntroView(module_, QStringLiteral("Quét"), std::move(features), [model] {
         if (model)
             detach(model->scan());   // runs on without this screen; the model applies its result
     }, page);
-    grid->addWidget(intro_, 0, 0);
+    grid->addWidget(intro, 0, 0);
     // Over the intro, in its upper right corner.
     auto* corner = new QWidget(page);
     auto* row = new QHBoxLayout(corner);
     row->setContentsMargins(20, 20, 20, 20);
     row->addStretch(1);
-    pick_ = new PillButton(QStringLiteral("Chọn thư mục…"), false, corner);
-    row->addWidget(pick_);
-    connect(pick_, &QPushButton::clicked, this, &LensView::pick);
+    auto* pick = new PillButton(QStringLiteral("Chọn thư mục…"), false, corner);
+    row->addWidget(pick);
+    connect(pick, &QPushButton::clicked, this, &LensView::pick);
     grid->addWidget(corner, 0, 0, Qt::AlignTop);
     return page;
 }
@@ -220,34 +211,34 @@ QWidget* LensView::buildIntro()
 QWidget* LensView::buildProgress()
 {
     QPointer<LensModel> model(&model_);
-    progress_ = new ProgressScreen(module_, QStringLiteral("Đang đo dung lượng…"), model_.context(), false,
-                                   [model] {
-                                       if (model)
-                                           model->cancel();
-                                   },
-                                   this);
-    return progress_;
+    return new ProgressScreen(module_, QStringLiteral("Đang đo dung lượng…"), model_.context(), false,
+                              [model] {
+                                  if (model)
+                                      model->cancel();
+                              },
+                              this);
 }
 
 QWidget* LensView::buildMap()
 {
-    map_ = new QWidget(this);
-    auto* column = new QVBoxLayout(map_);
+    auto* map = new QWidget(this);
+    auto* column = new QVBoxLayout(map);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    rescan_ = new PillButton(QStringLiteral("Quét lại"), false, map_);
-    rescan_->setSymbol(QStringLiteral("chevron.left"));
-    connect(rescan_, &QPushButton::clicked, this, [this] {
+    auto* rescan = new PillButton(QStringLiteral("Quét lại"), false, map);
+    rescan->setSymbol(QStringLiteral("chevron.left"));
+    connect(rescan, &QPushButton::clicked, this, [this] {
         model_.cancel();
         model_.setTrail({});
         model_.setNodes({});
     });
-    header->addWidget(rescan_);
+    header->addWidget(rescan);
 
-    crumbArea_ = new QScrollArea(map_);
+    crumbArea_ = new QScrollArea(map);
+    crumbArea_->setAccessibleName(QStringLiteral("Đường dẫn thư mục"));
     crumbArea_->setFrameShape(QFrame::NoFrame);
     crumbArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     crumbArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -264,9 +255,10 @@ QWidget* LensView::buildMap()
     crumbArea_->setFixedHeight(int(std::ceil(QFontMetricsF(Theme::font(13, QFont::DemiBold)).height())) + 4);   // one crumb high
     header->addWidget(crumbArea_, 1);
 
-    spinner_ = new Spinner(map_);
+    spinner_ = new Spinner(map);
+    spinner_->setAccessibleName(QStringLiteral("Đang đọc thư mục…"));
     header->addWidget(spinner_);
-    total_ = new QLabel(map_);
+    total_ = new QLabel(map);
     total_->setObjectName(QStringLiteral("total"));
     total_->setFont(Theme::font(16, QFont::Bold));
     header->addWidget(total_);
@@ -274,14 +266,16 @@ QWidget* LensView::buildMap()
 
     auto* content = new QHBoxLayout;
     content->setSpacing(16);
-    auto* panel = new Panel(map_);
+    auto* panel = new Panel(map);
     panel->setFixedWidth(300);
     auto* inPanel = new QVBoxLayout(panel);
     inPanel->setContentsMargins(0, 0, 0, 0);
     list_ = new LensList(panel);
+    list_->setAccessibleName(QStringLiteral("Các mục trong thư mục"));
     inPanel->addWidget(list_);
     content->addWidget(panel);
-    chart_ = new BubbleChart(module_, map_);
+    chart_ = new BubbleChart(module_, map);
+    chart_->setAccessibleName(QStringLiteral("Biểu đồ dung lượng"));
     content->addWidget(chart_, 1);
     column->addLayout(content, 1);
 
@@ -296,18 +290,7 @@ QWidget* LensView::buildMap()
     updateCrumbs();
     updateNodes();
     updateLoading();
-    return map_;
-}
-
-QList<QAbstractButton*> LensView::crumbs() const
-{
-    QList<QAbstractButton*> out;
-    if (!crumbRow_)
-        return out;
-    for (int i = 0; i < crumbRow_->count(); ++i)
-        if (auto* b = qobject_cast<QAbstractButton*>(crumbRow_->itemAt(i)->widget()))
-            out << b;
-    return out;
+    return map;
 }
 
 void LensView::updateCrumbs()

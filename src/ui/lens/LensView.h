@@ -18,7 +18,6 @@
 #include <optional>
 #include <string>
 
-class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -29,11 +28,8 @@ namespace kelvra {
 
 class BubbleChart;
 class ReportAlert;
-class IntroView;
 class LensList;
 class OpenPanel;
-class PillButton;
-class ProgressScreen;
 
 class LensView : public QWidget {
     Q_OBJECT
@@ -55,22 +51,6 @@ public:
     // folder's name. The first crumb's text is "Thư mục nhà" for the home folder.
     static QString rootTitle(const std::filesystem::path& root);
     static QString crumbTitle(const std::filesystem::path& folder);
-
-    // The parts of the current phase (null when another phase shows).
-    IntroView* intro() const { return intro_; }
-    PillButton* pickButton() const { return pick_; }
-    ProgressScreen* progress() const { return progress_; }
-    QWidget* map() const { return map_; }
-    PillButton* rescanButton() const { return rescan_; }
-    QList<QAbstractButton*> crumbs() const;
-    QWidget* loadingIndicator() const { return spinner_; }
-    QLabel* totalLabel() const { return total_; }
-    LensList* list() const { return list_; }
-    BubbleChart* chart() const { return chart_; }
-    // The open dialogs, while they are shown.
-    OpenPanel* openPanel() const;
-    Dialog* confirmation() const;
-    Dialog* alert() const;
 
     // The folder chooser; it sets the model's root when the user confirms.
     void pick();
@@ -97,11 +77,6 @@ private:
 
     QStackedLayout* pages_ = nullptr;
     QWidget* page_ = nullptr;
-    IntroView* intro_ = nullptr;
-    PillButton* pick_ = nullptr;
-    ProgressScreen* progress_ = nullptr;
-    QWidget* map_ = nullptr;
-    PillButton* rescan_ = nullptr;
     QScrollArea* crumbArea_ = nullptr;
     QHBoxLayout* crumbRow_ = nullptr;
     QWidget* spinner_ = nullptr;

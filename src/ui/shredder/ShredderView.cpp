@@ -197,13 +197,13 @@ ShredderView::ShredderView(Services services, QWidget* parent) : QWidget(parent)
     auto* column = new QVBoxLayout(collecting_);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    pickButton_ = new PillButton(QStringLiteral("Chọn tệp…"), false);
-    connect(pickButton_, &QPushButton::clicked, this, &ShredderView::pick);
-    header_ = new ToolHeader(ModuleID::shredder, pickButton_, collecting_);
-    column->addWidget(header_);
+    auto* pick = new PillButton(QStringLiteral("Chọn tệp…"), false);
+    connect(pick, &QPushButton::clicked, this, &ShredderView::pick);
+    column->addWidget(new ToolHeader(ModuleID::shredder, pick, collecting_));
 
     auto* zone = new ShredderDropZone(this);
     zone->setParent(collecting_);
+    zone->setAccessibleName(QStringLiteral("Vùng thả tệp"));
     dropZone_ = zone;
     zonePages_ = new QStackedLayout(zone);
     zonePages_->setContentsMargins(0, 0, 0, 0);
@@ -265,10 +265,6 @@ ShredderView::~ShredderView()
     delete confirmation_.data();
     delete panel_.data();
 }
-
-bool ShredderView::confirming() const { return !confirmation_.isNull(); }
-Dialog* ShredderView::confirmation() const { return confirmation_; }
-OpenPanel* ShredderView::openPanel() const { return panel_; }
 
 std::optional<std::filesystem::path> ShredderView::localPath(const QUrl& url)
 {

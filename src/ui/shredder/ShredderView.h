@@ -33,9 +33,7 @@ namespace kelvra {
 class DoneScreen;
 class OpenPanel;
 class OrbButton;
-class PillButton;
 class RowList;
-class ToolHeader;
 template <class Row>
 class ListAdapter;
 
@@ -65,13 +63,9 @@ public:
     // The note under the empty drop zone, in this platform's words.
     static QString note();
 
-    // Screen state.
-    const std::vector<ScanItem>& items() const { return items_; }
-    bool confirming() const;
-    bool working() const { return working_; }
-    const std::optional<CleanReport>& report() const { return report_; }
+    // Files are being dragged over the drop zone (it paints from this).
     bool hover() const { return hover_; }
-    // Measuring batches still running.
+    // Measuring batches still running; the screen shows nothing for them until they land.
     int measuring() const { return measuring_; }
 
     // Measures the URLs off the main thread, then appends the new ones in order.
@@ -86,18 +80,6 @@ public:
     void shred();
     // The done screen's "Xong": back to collecting, without the entries just shredded.
     void finish();
-
-    // Parts, for tests and pictures (null when not shown).
-    ToolHeader* header() const { return header_; }
-    PillButton* pickButton() const { return pickButton_; }
-    QWidget* dropZone() const { return dropZone_; }
-    QWidget* emptyNotice() const { return emptyNotice_; }
-    // One row per entry, in list order: its name, and Qt::UserRole its size text.
-    RowList* list() const { return list_; }
-    OrbButton* orb() const { return orb_; }
-    DoneScreen* doneScreen() const { return done_; }
-    Dialog* confirmation() const;
-    OpenPanel* openPanel() const;
 
 Q_SIGNALS:
     void itemsChanged();
@@ -123,11 +105,10 @@ private:
 
     QStackedLayout* pages_ = nullptr;
     QWidget* collecting_ = nullptr;
-    ToolHeader* header_ = nullptr;
-    PillButton* pickButton_ = nullptr;
     QWidget* dropZone_ = nullptr;
     QStackedLayout* zonePages_ = nullptr;
     QWidget* emptyNotice_ = nullptr;
+    // One row per entry, in list order: its name, and Qt::UserRole its size text.
     RowList* list_ = nullptr;
     ListAdapter<ScanItem>* rows_ = nullptr;
     OrbButton* orb_ = nullptr;

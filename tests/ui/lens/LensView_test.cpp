@@ -15,10 +15,12 @@
 #include "ui/design/OpenPanel.h"
 #include "ui/design/ProgressScreen.h"
 
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -55,6 +57,16 @@ QStringList texts(const QList<QAbstractButton*>& buttons)
     return out;
 }
 
+// The symbol drawn to the left of a feature's title on an intro, as pixels.
+QImage symbolBeside(QLabel* title)
+{
+    if (!title)
+        return {};
+    QWidget* row = title->parentWidget();
+    QWidget* symbol = row->childAt(title->mapTo(row, QPoint(-20, title->height() / 2)));
+    return symbol ? symbol->grab().toImage() : QImage();
+}
+
 class LensScreen : public UiTest {
 protected:
     void SetUp() override
@@ -89,18 +101,39 @@ protected:
             return true;
         });
     }
+    // The intro's start button, shown only with the intro.
+    OrbButton* scanButton() const { return shownButton<OrbButton>(view.get(), QStringLiteral("Quét")); }
+    bool showsProgress() const { return labelShowing(view.get(), QStringLiteral("Đang đo dung lượng…")); }
+    // "Quét lại" is shown only with the measured folders.
+    PillButton* rescanButton() const { return shownButton<PillButton>(view.get(), QStringLiteral("Quét lại")); }
+    LensList* list() const { return shownNamed<LensList>(view.get(), QStringLiteral("Các mục trong thư mục")); }
+    BubbleChart* chart() const { return shownNamed<BubbleChart>(view.get(), QStringLiteral("Biểu đồ dung lượng")); }
+    // The crumbs in order, the shown folder last.
+    QList<QAbstractButton*> crumbs() const
+    {
+        QCoreApplication::sendPostedEvents();   // new crumbs show on the loop's next turn
+        QList<QAbstractButton*> out;
+        if (QWidget* row = shownNamed(view.get(), QStringLiteral("Đường dẫn thư mục")))
+            for (auto* b : row->findChildren<QAbstractButton*>())
+                if (b->isVisible())   // crumbs replaced are hidden until they go
+                    out << b;
+        return out;
+    }
+    QWidget* loadingIndicator() const { return namedWidget(view.get(), QStringLiteral("Đang đọc thư mục…")); }
+    bool showsTotal(std::int64_t bytes) const { return labelShowing(view.get(), byteSizeText(bytes)); }
+
     // Presses "Quét" and waits for the map.
     void measure()
     {
-        ASSERT_TRUE(view->intro());
-        view->intro()->button()->click();
+        ASSERT_TRUE(scanButton());
+        scanButton()->click();
         ASSERT_TRUE(waitUntil([&] { return model->phase() == Phase::ready; }));
-        ASSERT_TRUE(view->map());
+        ASSERT_TRUE(rescanButton());
         QCoreApplication::processEvents();
     }
     int rowOf(const std::string& name) const
     {
-        const auto& rows = view->list()->rows();
+        const auto& rows = list()->rows();
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (rows[i].url.filename() == name)
                 return int(i);
@@ -110,16 +143,16 @@ protected:
     {
         const int row = rowOf(name);
         ASSERT_GE(row, 0) << name;
-        QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {}, view->list()->rowRect(row).center());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->rowRect(row).center());
     }
     void clickCircle(const std::string& name)
     {
         const BubbleChart::Placed* circle = nullptr;
-        for (const auto& c : view->chart()->placed())
+        for (const auto& c : chart()->placed())
             if (c.node.url.filename() == name)
                 circle = &c;
         ASSERT_TRUE(circle) << name;
-        QTest::mouseClick(view->chart(), Qt::LeftButton, {}, circle->centre.toPoint());
+        QTest::mouseClick(chart(), Qt::LeftButton, {}, circle->centre.toPoint());
     }
     bool listed(const std::filesystem::path& folder)
     {
@@ -137,17 +170,28 @@ protected:
 TEST_F(LensScreen, IntroNamesTheFolderAndTheChooserChangesIt)
 {
     make();
-    ASSERT_TRUE(view->intro());
-    EXPECT_EQ(view->intro()->features().at(0).title, QStringLiteral("Thư mục nhà của bạn"));
-    EXPECT_EQ(view->intro()->features().at(0).symbol, QStringLiteral("folder.fill"));
-    ASSERT_TRUE(view->pickButton());
-    EXPECT_EQ(view->pickButton()->text(), QStringLiteral("Chọn thư mục…"));
+    ASSERT_TRUE(scanButton());
+    QLabel* feature = labelShowing(view.get(), QStringLiteral("Thư mục nhà của bạn"));
+    ASSERT_TRUE(feature);
+    // Its symbol is the folder: drawn as an intro draws "folder.fill", not as it draws another.
+    IntroView drawn(ModuleID::lens, QStringLiteral("Quét"),
+                    {{QStringLiteral("folder.fill"), QStringLiteral("A"), {}}, {QStringLiteral("doc.fill"), QStringLiteral("B"), {}}},
+                    {});
+    drawn.resize(view->size());
+    drawn.show();
+    const QImage symbol = symbolBeside(feature);
+    ASSERT_FALSE(symbol.isNull());
+    EXPECT_EQ(symbol, symbolBeside(labelShowing(&drawn, QStringLiteral("A"))));
+    EXPECT_NE(symbol, symbolBeside(labelShowing(&drawn, QStringLiteral("B"))));
+    drawn.close();
+    PillButton* pick = shownButton<PillButton>(view.get(), QStringLiteral("Chọn thư mục…"));
+    ASSERT_TRUE(pick);
     // In the upper right corner.
-    const QPoint corner = view->pickButton()->mapTo(view.get(), QPoint(view->pickButton()->width(), 0));
+    const QPoint corner = pick->mapTo(view.get(), QPoint(pick->width(), 0));
     EXPECT_EQ(corner, QPoint(view->width() - 20, 20));
 
-    view->pickButton()->click();
-    OpenPanel* panel = view->openPanel();
+    pick->click();
+    OpenPanel* panel = openWindow<OpenPanel>(view.get());
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
     EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Chọn"));
@@ -155,16 +199,18 @@ TEST_F(LensScreen, IntroNamesTheFolderAndTheChooserChangesIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(model->root(), home->root());
 
-    view->pickButton()->click();
-    panel = view->openPanel();
+    ASSERT_TRUE(waitUntil([&] { return !view->findChild<OpenPanel*>(); }));   // closed and gone
+    pick->click();
+    panel = openWindow<OpenPanel>(view.get());
     ASSERT_TRUE(panel);
     panel->selectFile(QString::fromStdString((*home / "Big").native()));
     panel->accept();
     QCoreApplication::processEvents();
     EXPECT_EQ(model->root(), *home / "Big");
     EXPECT_EQ(model->phase(), Phase::idle);   // choosing does not measure
-    ASSERT_TRUE(view->intro());
-    EXPECT_EQ(view->intro()->features().at(0).title, QStringLiteral("Big"));
+    ASSERT_TRUE(scanButton());
+    EXPECT_TRUE(labelShowing(view.get(), QStringLiteral("Big")));
+    EXPECT_FALSE(labelShowing(view.get(), QStringLiteral("Thư mục nhà của bạn")));
 }
 
 TEST_F(LensScreen, MeasuresBrowsesAndCrumbsBack)
@@ -178,24 +224,25 @@ TEST_F(LensScreen, MeasuresBrowsesAndCrumbsBack)
         return index.children(folder);
     };
     make(std::move(s));
-    view->intro()->button()->click();
+    scanButton()->click();
     EXPECT_EQ(model->phase(), Phase::scanning);
-    ASSERT_TRUE(view->progress());
+    ASSERT_TRUE(showsProgress());
     gate->open();
     ASSERT_TRUE(waitUntil([&] { return model->phase() == Phase::ready; }));
-    ASSERT_TRUE(view->map());
-    EXPECT_EQ(texts(view->crumbs()), QStringList{QStringLiteral("Thư mục nhà")});
+    ASSERT_TRUE(rescanButton());
+    EXPECT_EQ(texts(crumbs()), QStringList{QStringLiteral("Thư mục nhà")});
     const auto top = names(model->nodes());
     ASSERT_GE(top.size(), 4u);
     EXPECT_EQ(top[0], "Big");
-    EXPECT_EQ(names(view->list()->rows()), top);
+    EXPECT_EQ(names(list()->rows()), top);
     std::int64_t total = 0;
     for (const auto& n : model->nodes())
         total += n.size;
-    EXPECT_EQ(view->totalLabel()->text(), byteSizeText(total));
-    EXPECT_FALSE(view->loadingIndicator()->isVisible());
-    ASSERT_FALSE(view->chart()->placed().empty());
-    EXPECT_EQ(view->chart()->placed()[0].node.url, *home / "Big");
+    EXPECT_TRUE(showsTotal(total));
+    ASSERT_TRUE(loadingIndicator());
+    EXPECT_FALSE(loadingIndicator()->isVisible());
+    ASSERT_FALSE(chart()->placed().empty());
+    EXPECT_EQ(chart()->placed()[0].node.url, *home / "Big");
 
     // A file's row opens nothing; a folder's row adds a crumb.
     clickRow("note.txt");
@@ -204,27 +251,27 @@ TEST_F(LensScreen, MeasuresBrowsesAndCrumbsBack)
     clickRow("Big");
     ASSERT_TRUE(listed(*home / "Big"));
     EXPECT_EQ(names(model->nodes()), (std::vector<std::string>{"a.bin", "b.bin", "Deep"}));
-    EXPECT_EQ(names(view->list()->rows()), names(model->nodes()));
+    EXPECT_EQ(names(list()->rows()), names(model->nodes()));
 
     // A folder's circle opens it too.
     ASSERT_NO_FATAL_FAILURE(clickCircle("Deep"));
     ASSERT_TRUE(listed(*home / "Big/Deep"));
-    EXPECT_EQ(texts(view->crumbs()), (QStringList{QStringLiteral("Thư mục nhà"), "Big", "Deep"}));
-    EXPECT_EQ(view->crumbs().back()->font().weight(), QFont::DemiBold);
-    EXPECT_EQ(view->crumbs().front()->font().weight(), QFont::Normal);
+    EXPECT_EQ(texts(crumbs()), (QStringList{QStringLiteral("Thư mục nhà"), "Big", "Deep"}));
+    EXPECT_EQ(crumbs().back()->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(crumbs().front()->font().weight(), QFont::Normal);
 
     // The first of three crumbs goes back to the measured folder.
-    view->crumbs().front()->click();
+    crumbs().front()->click();
     ASSERT_TRUE(listed(home->root()));
-    EXPECT_EQ(texts(view->crumbs()), QStringList{QStringLiteral("Thư mục nhà")});
+    EXPECT_EQ(texts(crumbs()), QStringList{QStringLiteral("Thư mục nhà")});
     EXPECT_EQ(names(model->nodes()), top);
 
     // "Quét lại" goes back to the intro with nothing kept.
-    view->rescanButton()->click();
+    rescanButton()->click();
     EXPECT_EQ(model->phase(), Phase::idle);
     EXPECT_TRUE(model->trail().empty());
     EXPECT_TRUE(model->nodes().empty());
-    EXPECT_TRUE(view->intro());
+    EXPECT_TRUE(scanButton());
 }
 
 TEST_F(LensScreen, AnotherFolderIsNamedInTheFirstCrumb)
@@ -232,7 +279,7 @@ TEST_F(LensScreen, AnotherFolderIsNamedInTheFirstCrumb)
     make();
     model->setRoot(*home / "Big");
     measure();
-    EXPECT_EQ(texts(view->crumbs()), QStringList{"Big"});
+    EXPECT_EQ(texts(crumbs()), QStringList{"Big"});
 }
 
 TEST_F(LensScreen, ListAndChartShareTheHover)
@@ -241,34 +288,34 @@ TEST_F(LensScreen, ListAndChartShareTheHover)
     measure();
     const int big = rowOf("Big");
     ASSERT_GE(big, 0);
-    QTest::mouseMove(view->list()->viewport(), view->list()->rowRect(big).center());
+    QTest::mouseMove(list()->viewport(), list()->rowRect(big).center());
     const std::string bigPath = (*home / "Big").native();
     EXPECT_EQ(view->hovered(), bigPath);
-    EXPECT_EQ(view->chart()->hovered(), bigPath);
-    EXPECT_EQ(view->list()->hovered(), bigPath);
+    EXPECT_EQ(chart()->hovered(), bigPath);
+    EXPECT_EQ(list()->hovered(), bigPath);
 
     // From the list to a circle: the other entry lights up in both.
     const BubbleChart::Placed* other = nullptr;
-    for (const auto& c : view->chart()->placed())
+    for (const auto& c : chart()->placed())
         if (c.node.id() != bigPath)
             other = &c;
     ASSERT_TRUE(other);
-    QTest::mouseMove(view->chart(), other->centre.toPoint());
+    QTest::mouseMove(chart(), other->centre.toPoint());
     EXPECT_EQ(view->hovered(), other->node.id());
-    EXPECT_EQ(view->list()->hovered(), other->node.id());
-    QTest::mouseMove(view->chart(), QPoint(1, 1));   // a corner no circle reaches
+    EXPECT_EQ(list()->hovered(), other->node.id());
+    QTest::mouseMove(chart(), QPoint(1, 1));   // a corner no circle reaches
     EXPECT_EQ(view->hovered(), std::nullopt);
-    EXPECT_EQ(view->list()->hovered(), std::nullopt);
+    EXPECT_EQ(list()->hovered(), std::nullopt);
 }
 
 TEST_F(LensScreen, MenuRevealsThroughThePlatformAndTrashAsksFirst)
 {
     make();
     measure();
-    ASSERT_TRUE(view->list());
+    ASSERT_TRUE(list());
     const int row = rowOf("Big");
     ASSERT_GE(row, 0);
-    QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {}, view->list()->rowRect(row).center());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->rowRect(row).center());
     ASSERT_TRUE(listed(*home / "Big"));
     const auto bigBefore = *model->index()->size((*home / "Big").native());
     const LensNode a = model->nodes().front();
@@ -284,20 +331,23 @@ TEST_F(LensScreen, MenuRevealsThroughThePlatformAndTrashAsksFirst)
 
     // Asking: "Huỷ" is the default and changes nothing.
     actions[1]->trigger();
-    Dialog* box = view->confirmation();
+    Dialog* box = openDialog(view.get());
     ASSERT_TRUE(box);
     EXPECT_EQ(view->pending(), a);
     EXPECT_EQ(box->text(), QStringLiteral("Chuyển “a.bin” vào Thùng rác?"));
     EXPECT_EQ(box->informativeText(), byteSizeText(a.size) + QStringLiteral(". Bạn vẫn lấy lại được từ Thùng rác."));
-    EXPECT_EQ(box->defaultButton(), box->cancelButton());
+    QAbstractButton* cancel = buttonOf(box, QStringLiteral("Huỷ"));
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(box->defaultButton(), cancel);
     EXPECT_EQ(box->confirmButton()->text(), QStringLiteral("Chuyển vào Thùng rác"));
-    box->cancelButton()->click();
+    cancel->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(view->pending(), std::nullopt);
     EXPECT_TRUE(std::filesystem::exists(a.url));
 
     view->confirmTrash(a);
-    view->confirmation()->confirmButton()->click();
+    ASSERT_TRUE(openDialog(view.get()));
+    openDialog(view.get())->confirmButton()->click();
     EXPECT_EQ(view->pending(), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !std::filesystem::exists(a.url) && !model->loading() &&
                                        names(model->nodes()) == std::vector<std::string>{"b.bin", "Deep"}; }));
@@ -310,11 +360,11 @@ TEST_F(LensScreen, MenuRevealsThroughThePlatformAndTrashAsksFirst)
     // Every folder above it is lowered by what left.
     const auto bigAfter = *model->index()->size((*home / "Big").native());
     EXPECT_EQ(bigAfter, bigBefore - allocated(trashed));
-    view->crumbs().front()->click();
+    crumbs().front()->click();
     ASSERT_TRUE(listed(home->root()));
     ASSERT_GE(rowOf("Big"), 0);
     EXPECT_EQ(model->nodes()[size_t(rowOf("Big"))].size, bigAfter);
-    EXPECT_EQ(view->alert(), nullptr);
+    EXPECT_EQ(openDialog(view.get()), nullptr);   // no alert
 }
 
 // What users run: measuring, then opening folders by row and by circle, animations on.
@@ -329,10 +379,10 @@ TEST_F(LensScreen, OpensFoldersWithAnimations)
     ASSERT_NO_FATAL_FAILURE(clickCircle("Deep"));
     ASSERT_TRUE(listed(*home / "Big/Deep"));
     QTest::qWait(300);
-    view->crumbs().front()->click();
+    crumbs().front()->click();
     ASSERT_TRUE(listed(home->root()));
     QTest::qWait(300);
-    EXPECT_EQ(names(view->list()->rows()), names(model->nodes()));
+    EXPECT_EQ(names(list()->rows()), names(model->nodes()));
 }
 
 // Names are shown as written in the question, never read as markup.
@@ -346,8 +396,8 @@ TEST_F(LensScreen, TrashQuestionShowsMarkupNamesAsWritten)
         SCOPED_TRACE(name);
         const int row = rowOf(name);
         ASSERT_GE(row, 0);
-        view->confirmTrash(view->list()->rows()[std::size_t(row)]);
-        Dialog* box = view->confirmation();
+        view->confirmTrash(list()->rows()[std::size_t(row)]);
+        Dialog* box = openDialog(view.get());
         ASSERT_TRUE(box);
         QCoreApplication::processEvents();
         QStringList shown;
@@ -356,7 +406,7 @@ TEST_F(LensScreen, TrashQuestionShowsMarkupNamesAsWritten)
                 shown << (l->textFormat() == Qt::PlainText ? l->text() : QStringLiteral("(markup) ") + l->text());
         EXPECT_TRUE(shown.contains(QStringLiteral("Chuyển “%1” vào Thùng rác?").arg(QString::fromUtf8(name))))
             << shown.join(u'|').toStdString();
-        box->cancelButton()->click();
+        buttonOf(box, QStringLiteral("Huỷ"))->click();
         QCoreApplication::processEvents();
     }
 }
@@ -376,14 +426,17 @@ TEST_F(LensScreen, AFailedMoveShowsTheAlertAndListsAgain)
     const LensNode note = model->nodes()[size_t(rowOf("note.txt"))];
     QSignalSpy listings(model.get(), &LensModel::nodesChanged);
     view->confirmTrash(note);
-    view->confirmation()->confirmButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return view->alert() != nullptr; }));
-    EXPECT_EQ(view->alert()->text(), QStringLiteral("Chưa chuyển được"));
-    EXPECT_EQ(view->alert()->informativeText(), QStringLiteral("note.txt: Không đủ quyền"));
+    ASSERT_TRUE(openDialog(view.get()));
+    openDialog(view.get())->confirmButton()->click();
+    // The confirmation closed with the click: a dialog open now is the alert.
+    ASSERT_TRUE(waitUntil([&] { return openDialog(view.get()) != nullptr; }));
+    Dialog* alert = openDialog(view.get());
+    EXPECT_EQ(alert->text(), QStringLiteral("Chưa chuyển được"));
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("note.txt: Không đủ quyền"));
     ASSERT_TRUE(waitUntil([&] { return listings.count() >= 1 && !model->loading(); }));
     EXPECT_EQ(cleans, 1);
     EXPECT_TRUE(std::filesystem::exists(note.url));
-    view->alert()->accept();
+    alert->accept();
     QCoreApplication::processEvents();
     EXPECT_EQ(model->message(), std::nullopt);
 }
@@ -396,46 +449,50 @@ TEST_F(LensScreen, EmptyZeroAndUnreadableFolders)
 
     clickRow("Empty");
     ASSERT_TRUE(listed(*home / "Empty"));
-    EXPECT_TRUE(view->list()->rows().empty());
-    EXPECT_EQ(view->chart()->emptyText(), QStringLiteral("Thư mục trống"));
-    EXPECT_EQ(view->totalLabel()->text(), byteSizeText(0));
+    EXPECT_TRUE(list()->rows().empty());
+    EXPECT_EQ(chart()->emptyText(), QStringLiteral("Thư mục trống"));
+    EXPECT_TRUE(showsTotal(0));
 
-    view->crumbs().front()->click();
+    crumbs().front()->click();
     ASSERT_TRUE(listed(home->root()));
     clickRow("Zeros");
     ASSERT_TRUE(listed(*home / "Zeros"));
-    EXPECT_EQ(view->list()->rows().size(), 2u);   // listed with 0 bytes
-    EXPECT_TRUE(view->chart()->placed().empty());
-    EXPECT_EQ(view->chart()->emptyText(), QStringLiteral("Thư mục trống"));
+    EXPECT_EQ(list()->rows().size(), 2u);   // listed with 0 bytes
+    EXPECT_TRUE(chart()->placed().empty());
+    EXPECT_EQ(chart()->emptyText(), QStringLiteral("Thư mục trống"));
 
     // A folder that can no longer be read lists as empty (root reads everything: it goes).
-    view->crumbs().front()->click();
+    crumbs().front()->click();
     ASSERT_TRUE(listed(home->root()));
     ::chmod((*home / "Locked").c_str(), 0);
     if (::geteuid() == 0)
         std::filesystem::remove_all(*home / "Locked");
     clickRow("Locked");
     ASSERT_TRUE(listed(*home / "Locked"));
-    EXPECT_TRUE(view->list()->rows().empty());
-    EXPECT_EQ(view->chart()->emptyText(), QStringLiteral("Thư mục trống"));
+    EXPECT_TRUE(list()->rows().empty());
+    EXPECT_EQ(chart()->emptyText(), QStringLiteral("Thư mục trống"));
     ::chmod((*home / "Locked").c_str(), 0755);
 }
 
 TEST_F(LensScreen, StoppingAndLeavingWhileMeasuring)
 {
     make();
-    view->intro()->button()->click();
-    ASSERT_TRUE(view->progress());
-    view->progress()->stopButton()->click();
+    scanButton()->click();
+    ASSERT_TRUE(showsProgress());
+    OrbButton* stop = shownButton<OrbButton>(view.get(), QStringLiteral("Dừng"));
+    ASSERT_TRUE(stop);
+    stop->click();
     EXPECT_EQ(model->phase(), Phase::idle);
-    EXPECT_TRUE(view->intro());
+    EXPECT_TRUE(scanButton());
 
     // The screen goes away mid-measure: the model finishes alone.
-    view->intro()->button()->click();
+    scanButton()->click();
     view.reset();
     ASSERT_TRUE(waitUntil([&] { return model->phase() == Phase::ready; }));
     // And a screen built again shows where the model is.
     view = std::make_unique<LensView>(*model);
-    EXPECT_TRUE(view->map());
-    EXPECT_EQ(names(view->list()->rows()), names(model->nodes()));
+    view->show();
+    EXPECT_TRUE(rescanButton());
+    ASSERT_TRUE(list());
+    EXPECT_EQ(names(list()->rows()), names(model->nodes()));
 }

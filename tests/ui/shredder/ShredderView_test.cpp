@@ -12,9 +12,12 @@
 #include "ui/design/Dialog.h"
 #include "ui/design/QtTranslation.h"
 #include "ui/design/DoneScreen.h"
+#include "ui/design/ListAdapter.h"
 #include "ui/design/OpenPanel.h"
 #include "ui/design/ToolHeader.h"
+#include "platform/Wording.h"
 
+#include "ui/Shown.h"
 #include "ui/UiTest.h"
 
 #include <QAbstractButton>
@@ -56,6 +59,8 @@ QStringList names(const std::vector<ScanItem>& items)
     return out;
 }
 
+const QString kDropHeadline = QStringLiteral("Kéo tệp hoặc thư mục vào đây");
+
 class Shredder : public UiTest {
 protected:
     void SetUp() override
@@ -80,12 +85,34 @@ protected:
         view->resize(900, 640);
         view->show();
     }
+    QWidget* dropZone() const { return shownNamed(view.get(), QStringLiteral("Vùng thả tệp")); }
+    // The rows the list shows: the entries, in list order.
+    RowList* list() const { return listOf<ListAdapter<ScanItem>>(view.get()); }
+    const std::vector<ScanItem>& items() const
+    {
+        return static_cast<ListAdapter<ScanItem>*>(list()->model())->rows();
+    }
+    bool showsEmptyNotice() const { return labelShowing(view.get(), kDropHeadline); }
+    // The round "Xoá", shown or not (the done screen hides it).
+    OrbButton* orb() const
+    {
+        for (auto* b : view->findChildren<OrbButton*>())
+            if (b->text() == QStringLiteral("Xoá"))
+                return b;
+        return nullptr;
+    }
+    PillButton* pickButton() const { return shownButton<PillButton>(view.get(), QStringLiteral("Chọn tệp…")); }
+    // The done screen's "Xong", while it shows.
+    OrbButton* finishButton() const { return shownButton<OrbButton>(view.get(), QStringLiteral("Xong")); }
+    bool showsDone() const { return finishButton() != nullptr; }
+
     // Drops the URLs on the zone as a drag from a file manager would, and waits for them.
     void drop(const QList<QUrl>& urls, bool wait = true)
     {
         QMimeData data;
         data.setUrls(urls);
-        QWidget* zone = view->dropZone();
+        QWidget* zone = dropZone();
+        ASSERT_TRUE(zone);
         const QPoint at = zone->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(zone, &enter);
@@ -99,11 +126,11 @@ protected:
             ASSERT_TRUE(waitUntil([&] { return view->measuring() == 0; }));
         }
     }
-    int rowCount() const { return view->list()->model()->rowCount(); }
+    int rowCount() const { return list()->model()->rowCount(); }
     // Clicks the remove cross of the row named `name`; false when there is no such row.
     bool clickRemove(const QString& name) const
     {
-        RowList* list = view->list();
+        RowList* list = this->list();
         for (int r = 0; r < list->model()->rowCount(); ++r)
             if (list->model()->index(r, 0).data().toString() == name) {
                 const auto spots = list->rowDelegate()->spotsOf(r);
@@ -118,6 +145,21 @@ protected:
     std::unique_ptr<FakeHome> home;
     std::filesystem::path a, b, folder;
     std::unique_ptr<ShredderView> view;
+};
+
+// The engine's cleaner, keeping what it reported for the test.
+struct WatchedCleaner {
+    std::shared_ptr<std::optional<CleanReport>> report = std::make_shared<std::optional<CleanReport>>();
+    ShredderView::Services services() const
+    {
+        ShredderView::Services s;
+        s.cleaner = [r = report](const std::vector<ScanItem>& items, ScanContext& c, Cleaner::FinderFallback fb) {
+            CleanReport got = Cleaner::clean(items, c, fb);
+            *r = got;
+            return got;
+        };
+        return s;
+    }
 };
 
 // A cleaner that waits for the test before doing the real work.
@@ -144,48 +186,52 @@ struct HeldCleaner {
 TEST_F(Shredder, EmptyScreen)
 {
     make();
-    EXPECT_TRUE(view->items().empty());
-    EXPECT_TRUE(view->emptyNotice()->isVisible());
-    EXPECT_TRUE(view->orb()->disabled());
-    EXPECT_EQ(view->orb()->text(), QStringLiteral("Xoá"));
-    EXPECT_EQ(view->pickButton()->text(), QStringLiteral("Chọn tệp…"));
-    EXPECT_EQ(view->header()->module(), ModuleID::shredder);
-    EXPECT_EQ(view->header()->trailing(), view->pickButton());
-    auto* note = view->emptyNotice()->findChild<QLabel*>(QStringLiteral("note"));
+    EXPECT_TRUE(items().empty());
+    EXPECT_TRUE(showsEmptyNotice());
+    ASSERT_TRUE(shownButton<OrbButton>(view.get(), QStringLiteral("Xoá")));
+    EXPECT_TRUE(orb()->disabled());
+    // The header is the shredder's, with "Chọn tệp…" in it.
+    auto* header = view->findChild<ToolHeader*>();
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(labelShowing(header, Platform::platformWording(title(ModuleID::shredder))));
+    EXPECT_TRUE(labelShowing(header, Platform::platformWording(blurb(ModuleID::shredder))));
+    ASSERT_TRUE(pickButton());
+    EXPECT_TRUE(header->isAncestorOf(pickButton()));
+    QLabel* note = labelShowing(view.get(), QStringLiteral(
+        "Ổ SSD không hỗ trợ ghi đè đáng tin cậy, nên Kelvra chỉ xoá thẳng. Để "
+        "người khác không khôi phục được dữ liệu, hãy mã hoá toàn bộ ổ đĩa."));
     ASSERT_TRUE(note);
-    EXPECT_EQ(note->text(), QStringLiteral("Ổ SSD không hỗ trợ ghi đè đáng tin cậy, nên Kelvra chỉ xoá thẳng. Để "
-                                           "người khác không khôi phục được dữ liệu, hãy mã hoá toàn bộ ổ đĩa."));
     EXPECT_LE(note->width(), 440);
     // The dimmed orb does nothing.
-    view->orb()->click();
-    EXPECT_FALSE(view->confirming());
+    orb()->click();
+    EXPECT_FALSE(openDialog(view.get()));
 }
 
 TEST_F(Shredder, DropsListOneRowPerPathWithItsWholeSize)
 {
     make();
     drop({urlOf(a), QUrl(QStringLiteral("https://example.com/a.txt")), urlOf(a)});
-    ASSERT_EQ(view->items().size(), 1u);
+    ASSERT_EQ(items().size(), 1u);
     drop({urlOf(a)});   // again: still one row
     drop({urlOf(folder), QUrl::fromLocalFile(QString::fromStdString(folder.native() + "/"))});
-    ASSERT_EQ(names(view->items()), (QStringList{"a.txt", "Old project"}));
+    ASSERT_EQ(names(items()), (QStringList{"a.txt", "Old project"}));
     EXPECT_EQ(rowCount(), 2);
-    EXPECT_FALSE(view->emptyNotice()->isVisible());
-    EXPECT_FALSE(view->orb()->disabled());
+    EXPECT_FALSE(showsEmptyNotice());
+    EXPECT_FALSE(orb()->disabled());
 
-    const ScanItem& dir = view->items()[1];
+    const ScanItem& dir = items()[1];
     EXPECT_EQ(dir.size, allocatedTree(folder));
     EXPECT_EQ(dir.detail, QString::fromStdString(folder.parent_path().native()));
     EXPECT_EQ(dir.paths, std::vector<std::filesystem::path>{folder});
     EXPECT_EQ(dir.mode, RemovalMode::delete_);
     EXPECT_TRUE(dir.preselected);
-    EXPECT_EQ(view->items()[0].size, allocated(a));
-    EXPECT_EQ(view->list()->model()->index(1, 0).data(Qt::UserRole).toString(), byteSizeText(dir.size));
+    EXPECT_EQ(items()[0].size, allocated(a));
+    EXPECT_EQ(list()->model()->index(1, 0).data(Qt::UserRole).toString(), byteSizeText(dir.size));
 
     // A path that cannot be opened is listed with 0 bytes.
     drop({urlOf(*home / "Desktop/gone.txt")});
-    ASSERT_EQ(view->items().size(), 3u);
-    EXPECT_EQ(view->items()[2].size, 0);
+    ASSERT_EQ(items().size(), 3u);
+    EXPECT_EQ(items()[2].size, 0);
 }
 
 TEST_F(Shredder, UrlsThatNameNoLocalFile)
@@ -222,7 +268,8 @@ TEST_F(Shredder, HoverFollowsTheDrag)
     make();
     QMimeData files;
     files.setUrls({urlOf(a)});
-    QWidget* zone = view->dropZone();
+    QWidget* zone = dropZone();
+    ASSERT_TRUE(zone);
     QDragEnterEvent enter(zone->rect().center(), Qt::CopyAction, &files, Qt::LeftButton, {});
     QApplication::sendEvent(zone, &enter);
     EXPECT_TRUE(view->hover());
@@ -241,38 +288,40 @@ TEST_F(Shredder, RemovingARowKeepsTheOthersInOrder)
 {
     make();
     drop({urlOf(a), urlOf(b), urlOf(folder)});
-    ASSERT_EQ(view->items().size(), 3u);
+    ASSERT_EQ(items().size(), 3u);
     ASSERT_TRUE(clickRemove(QStringLiteral("b.bin")));
-    ASSERT_TRUE(waitUntil([&] { return view->items().size() == 2; }));
-    EXPECT_EQ(names(view->items()), (QStringList{"a.txt", "Old project"}));
+    ASSERT_TRUE(waitUntil([&] { return items().size() == 2; }));
+    EXPECT_EQ(names(items()), (QStringList{"a.txt", "Old project"}));
     EXPECT_EQ(rowCount(), 2);
     EXPECT_TRUE(std::filesystem::exists(b));
 
     ASSERT_TRUE(clickRemove(QStringLiteral("a.txt")));
     ASSERT_TRUE(clickRemove(QStringLiteral("Old project")));
-    ASSERT_TRUE(waitUntil([&] { return view->items().empty(); }));
-    EXPECT_TRUE(view->emptyNotice()->isVisible());
-    EXPECT_TRUE(view->orb()->disabled());
+    ASSERT_TRUE(waitUntil([&] { return items().empty(); }));
+    EXPECT_TRUE(showsEmptyNotice());
+    EXPECT_TRUE(orb()->disabled());
 }
 
 TEST_F(Shredder, ConfirmationCountsRowsAndCancelIsTheDefault)
 {
     make();
     drop({urlOf(a), urlOf(b), urlOf(folder)});
-    view->orb()->click();
-    ASSERT_TRUE(view->confirming());
-    Dialog* box = view->confirmation();
+    orb()->click();
+    Dialog* box = openDialog(view.get());
+    ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("Xoá vĩnh viễn 3 mục?"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("Tệp không đi qua Thùng rác và không lấy lại được."));
-    EXPECT_EQ(box->defaultButton(), box->cancelButton());
+    QAbstractButton* cancel = buttonOf(box, QStringLiteral("Huỷ"));
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(box->defaultButton(), cancel);
     EXPECT_EQ(box->confirmButton()->text(), QStringLiteral("Xoá vĩnh viễn"));
     // Return takes the default: nothing is deleted.
     QTest::keyClick(box, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(view->confirming());
-    EXPECT_FALSE(view->working());
+    EXPECT_FALSE(openDialog(view.get()));
+    EXPECT_FALSE(orb()->busy());
     EXPECT_TRUE(std::filesystem::exists(a));
-    EXPECT_EQ(view->items().size(), 3u);
+    EXPECT_EQ(items().size(), 3u);
 }
 
 TEST_F(Shredder, ShredDeletesForGoodAndReportsARefusedPath)
@@ -282,39 +331,41 @@ TEST_F(Shredder, ShredDeletesForGoodAndReportsARefusedPath)
     { std::ofstream(kept) << "precious"; }
     const std::filesystem::path odd = *home / "Desktop/raw\xff.bin";
     { std::ofstream(odd) << std::string(5000, 'z'); }
-    make();
+    WatchedCleaner cleaner;
+    make(cleaner.services());
     const QUrl oddUrl(QStringLiteral("file://") + QString::fromLatin1(QByteArray(home->root().c_str()).toPercentEncoding("/")) +
                       QStringLiteral("/Desktop/raw%FF.bin"));
     drop({urlOf(a), urlOf(folder), urlOf(kept), oddUrl});
-    ASSERT_EQ(view->items().size(), 4u);
-    EXPECT_GT(view->items()[3].size, 0);   // found and measured by its raw bytes
+    ASSERT_EQ(items().size(), 4u);
+    EXPECT_GT(items()[3].size, 0);   // found and measured by its raw bytes
 
-    view->orb()->click();
-    view->confirmation()->confirmButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return view->report().has_value(); }));
-    EXPECT_FALSE(view->working());
+    orb()->click();
+    ASSERT_TRUE(openDialog(view.get()));
+    openDialog(view.get())->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return showsDone(); }));
+    ASSERT_TRUE(cleaner.report->has_value());
+    EXPECT_FALSE(orb()->busy());
     EXPECT_FALSE(std::filesystem::exists(a));
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_FALSE(std::filesystem::exists(odd));
     EXPECT_TRUE(std::filesystem::exists(kept));
     EXPECT_FALSE(std::filesystem::exists(*home / ".Trash/files"));   // nothing went to the Trash
 
-    const CleanReport& r = *view->report();
+    const CleanReport& r = **cleaner.report;
     EXPECT_GT(r.freed, 0);
     EXPECT_EQ(r.trashed, 0);
     ASSERT_EQ(r.failures.size(), 1u);
     EXPECT_EQ(r.failures[0].name, QStringLiteral("keep.txt"));
     EXPECT_FALSE(r.failures[0].reason.isEmpty());
-    ASSERT_TRUE(view->doneScreen());
-    EXPECT_TRUE(view->doneScreen()->isVisible());
-    EXPECT_EQ(view->doneScreen()->headlineLabel()->text(), DoneScreen::headline(r));
-    EXPECT_EQ(view->doneScreen()->reviewButton(), nullptr);
+    // The done screen tells that report.
+    EXPECT_TRUE(labelShowing(view.get(), DoneScreen::headline(r)));
+    EXPECT_FALSE(shownButton(view.get(), QStringLiteral("Xem các mục còn lại")));
 
-    view->doneScreen()->finishButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return !view->doneScreen(); }));
-    EXPECT_FALSE(view->report());
-    EXPECT_TRUE(view->items().empty());
-    EXPECT_TRUE(view->emptyNotice()->isVisible());
+    finishButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !view->findChild<DoneScreen*>(); }));   // closed and gone
+    EXPECT_FALSE(labelShowing(view.get(), DoneScreen::headline(r)));
+    EXPECT_TRUE(items().empty());
+    EXPECT_TRUE(showsEmptyNotice());
 }
 
 TEST_F(Shredder, EntriesAddedDuringAShredSurviveTheFinish)
@@ -322,24 +373,25 @@ TEST_F(Shredder, EntriesAddedDuringAShredSurviveTheFinish)
     HeldCleaner held;
     make(held.services());
     drop({urlOf(a)});
-    view->orb()->click();
-    view->confirmation()->confirmButton()->click();
+    orb()->click();
+    ASSERT_TRUE(openDialog(view.get()));
+    openDialog(view.get())->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return *held.started == 1; }));
-    EXPECT_TRUE(view->working());
-    EXPECT_TRUE(view->orb()->busy());
-    EXPECT_TRUE(view->orb()->disabled());
+    EXPECT_TRUE(orb()->busy());
+    EXPECT_TRUE(orb()->disabled());
     // The zone and the picker still take new entries meanwhile.
     drop({urlOf(b)});
-    EXPECT_EQ(names(view->items()), (QStringList{"a.txt", "b.bin"}));
-    EXPECT_TRUE(view->pickButton()->isEnabled());
+    EXPECT_EQ(names(items()), (QStringList{"a.txt", "b.bin"}));
+    ASSERT_TRUE(pickButton());
+    EXPECT_TRUE(pickButton()->isEnabled());
 
     held.gate->open();
-    ASSERT_TRUE(waitUntil([&] { return view->report().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return showsDone(); }));
     EXPECT_FALSE(std::filesystem::exists(a));
     EXPECT_TRUE(std::filesystem::exists(b));
-    view->doneScreen()->finishButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return !view->doneScreen(); }));
-    EXPECT_EQ(names(view->items()), QStringList{"b.bin"});
+    finishButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !view->findChild<DoneScreen*>(); }));
+    EXPECT_EQ(names(items()), QStringList{"b.bin"});
     EXPECT_EQ(rowCount(), 1);
 }
 
@@ -349,8 +401,9 @@ TEST_F(Shredder, AScreenDestroyedMidWorkLetsTheWorkFinish)
     HeldCleaner held;
     make(held.services());
     drop({urlOf(a)});
-    view->orb()->click();
-    view->confirmation()->confirmButton()->click();
+    orb()->click();
+    ASSERT_TRUE(openDialog(view.get()));
+    openDialog(view.get())->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return *held.started == 1; }));
     view.reset();
     held.gate->open();
@@ -382,8 +435,8 @@ TEST_F(Shredder, AScreenDestroyedMidWorkLetsTheWorkFinish)
 TEST_F(Shredder, ReturnOnATypedFolderOpensIt)
 {
     make();
-    view->pickButton()->click();
-    OpenPanel* panel = view->openPanel();
+    pickButton()->click();
+    OpenPanel* panel = openWindow<OpenPanel>(view.get());
     ASSERT_TRUE(panel);
     panel->setDirectory(QString::fromStdString((*home / "Desktop").native()));
     auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -395,7 +448,7 @@ TEST_F(Shredder, ReturnOnATypedFolderOpensIt)
     QTest::qWait(50);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(folder.native()));
-    EXPECT_TRUE(view->items().empty());
+    EXPECT_TRUE(items().empty());
     panel->reject();
 }
 
@@ -404,8 +457,8 @@ TEST_F(Shredder, OpenPanelSpeaksVietnamese)
 {
     installQtTranslations();
     make();
-    view->pickButton()->click();
-    OpenPanel* panel = view->openPanel();
+    pickButton()->click();
+    OpenPanel* panel = openWindow<OpenPanel>(view.get());
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Chọn tệp hoặc thư mục"));
     QStringList shown;
@@ -429,8 +482,8 @@ TEST_F(Shredder, OpenPanelSpeaksVietnamese)
 TEST_F(Shredder, PickChoosesFilesAndFoldersTogether)
 {
     make();
-    view->pickButton()->click();
-    OpenPanel* panel = view->openPanel();
+    pickButton()->click();
+    OpenPanel* panel = openWindow<OpenPanel>(view.get());
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFiles);
     EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Thêm"));
@@ -457,15 +510,17 @@ TEST_F(Shredder, PickChoosesFilesAndFoldersTogether)
     EXPECT_EQ(add->text(), QStringLiteral("Thêm"));   // not Qt's "Open" for a selected folder
     list->selectionModel()->select(fs->index(QString::fromStdString(b.native())), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     add->click();
-    ASSERT_TRUE(waitUntil([&] { return view->items().size() == 2; }));
-    QStringList got = names(view->items());
+    ASSERT_TRUE(waitUntil([&] { return items().size() == 2; }));
+    QStringList got = names(items());
     got.sort();
     EXPECT_EQ(got, (QStringList{"Old project", "b.bin"}));
 
-    // Closing the panel without confirming changes nothing.
-    view->pickButton()->click();
-    ASSERT_TRUE(view->openPanel());
-    view->openPanel()->reject();
+    // Closing the panel without confirming changes nothing. (The panel just used must be
+    // gone first: until then the screen holds on to it and a press opens none.)
+    ASSERT_TRUE(waitUntil([&] { return !view->findChild<OpenPanel*>(); }));
+    pickButton()->click();
+    ASSERT_TRUE(openWindow<OpenPanel>(view.get()));
+    openWindow<OpenPanel>(view.get())->reject();
     QTest::qWait(20);
-    EXPECT_EQ(view->items().size(), 2u);
+    EXPECT_EQ(items().size(), 2u);
 }
