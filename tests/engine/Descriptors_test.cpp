@@ -53,17 +53,24 @@ std::filesystem::path nested(const std::filesystem::path& top, int levels)
     return p;
 }
 
-// top/d/.../d, forkLevel deep, forking into x and y (files in each, a further chain below x).
-std::filesystem::path forkedChain(FakeHome& h)
+// top/d/.../d, forkLevel deep, forking into x and y (files in each, a further chain below x
+// ending in `files` more files).
+std::filesystem::path forkedChain(FakeHome& h, int files = 0)
 {
     const auto top = h.dir("fork");
     const auto fork = nested(top, forkLevel);
     h.file(fork / "x" / "d" / "d" / "f", 3000);
     h.file(fork / "y" / "f", 3000);
+    for (int i = 0; i < files; ++i)
+        h.file(fork / "x" / "d" / "d" / std::to_string(i));
     return top;
 }
 
-enum class Change { none, moved, swapped };
+// What happens to the tree, or the walk, on the way.
+enum class Change { none, moved, swapped, cancelled };
+
+// Enough entries below the point of cancelling for a walk to look at its cancellation there.
+constexpr int filesPastCancel = 300;
 
 // Once x or y is met, moves the forking folder away (and with `swapped` puts an empty one of
 // the same name in its place), so the walk cannot reopen it when it comes back up.
@@ -72,7 +79,8 @@ std::function<void(const std::filesystem::path&)> changer(const std::filesystem:
     auto done = std::make_shared<std::atomic<bool>>(false);
     return [=](const std::filesystem::path& path) {
         const auto name = path.filename();
-        if (change == Change::none || (name != "x" && name != "y") || done->exchange(true))
+        const bool moves = change == Change::moved || change == Change::swapped;
+        if (!moves || (name != "x" && name != "y") || done->exchange(true))
             return;
         const auto fork = nested(top, forkLevel);
         ASSERT_EQ(::rename(fork.c_str(), (fork.parent_path() / "moved").c_str()), 0);
@@ -82,16 +90,23 @@ std::function<void(const std::filesystem::path&)> changer(const std::filesystem:
     };
 }
 
+// Cancelled at the fork, with `filesPastCancel` entries still ahead.
 void oneThreadWalk(FakeHome& h, Change change)
 {
-    const auto top = forkedChain(h);
+    const auto top = forkedChain(h, change == Change::cancelled ? filesPastCancel : 0);
     const auto changed = changer(top, change);
     ScanContext ctx;
+    int seen = 0;
     FS::walk(top, ctx, [&](const FS::Entry& e) {
+        if (++seen == forkLevel && change == Change::cancelled)
+            ctx.cancel();
         if (e.isDirectory)
             changed(e.path);
         return FS::Visit::descend;
     });
+    if (change == Change::cancelled) {
+        EXPECT_LT(seen, forkLevel + filesPastCancel);   // stopped below the fork
+    }
 }
 
 void emptyFolder(FakeHome& h, Change change)
@@ -106,11 +121,14 @@ void emptyFolder(FakeHome& h, Change change)
 
 void parallelWalk(FakeHome& h, Change change)
 {
-    const auto top = forkedChain(h);
+    const auto top = forkedChain(h, change == Change::cancelled ? filesPastCancel : 0);
     h.file("fork/side/f", 1000);
     const auto changed = changer(top, change);
     ScanContext ctx;
+    std::atomic<int> seen = 0;
     FS::parallelWalk({top}, ctx, [&](const std::filesystem::path& p) {
+        if (change == Change::cancelled && ++seen == forkLevel / 2)
+            ctx.cancel();
         changed(p);
         return false;
     });
@@ -125,30 +143,11 @@ const Case cases[] = {
     {"one-thread walk", [](FakeHome& h) { oneThreadWalk(h, Change::none); }},
     {"one-thread walk, folder moved", [](FakeHome& h) { oneThreadWalk(h, Change::moved); }},
     {"one-thread walk, folder swapped", [](FakeHome& h) { oneThreadWalk(h, Change::swapped); }},
-    {"one-thread walk, cancelled", [](FakeHome& h) {
-         const auto top = forkedChain(h);
-         ScanContext ctx;
-         int seen = 0;
-         FS::walk(top, ctx, [&](const FS::Entry&) {
-             if (++seen == forkLevel)
-                 ctx.cancel();
-             return FS::Visit::descend;
-         });
-     }},
+    {"one-thread walk, cancelled", [](FakeHome& h) { oneThreadWalk(h, Change::cancelled); }},
     {"parallel walk", [](FakeHome& h) { parallelWalk(h, Change::none); }},
     {"parallel walk, folder moved", [](FakeHome& h) { parallelWalk(h, Change::moved); }},
     {"parallel walk, folder swapped", [](FakeHome& h) { parallelWalk(h, Change::swapped); }},
-    {"parallel walk, cancelled", [](FakeHome& h) {
-         const auto top = forkedChain(h);
-         h.file("fork/side/f", 1000);
-         ScanContext ctx;
-         int seen = 0;
-         FS::parallelWalk({top}, ctx, [&](const std::filesystem::path&) {
-             if (++seen == forkLevel / 2)
-                 ctx.cancel();
-             return false;
-         }, {}, 1);
-     }},
+    {"parallel walk, cancelled", [](FakeHome& h) { parallelWalk(h, Change::cancelled); }},
     {"emptying a folder", [](FakeHome& h) { emptyFolder(h, Change::none); }},
     {"emptying a folder, one level moved", [](FakeHome& h) { emptyFolder(h, Change::moved); }},
     {"emptying a folder, one level swapped", [](FakeHome& h) { emptyFolder(h, Change::swapped); }},
