@@ -103,6 +103,8 @@ QString phase(QWidget& view)
 }
 
 bool showsEmpty(QWidget& view) { return labelShowing(&view, QStringLiteral("Không có bản cập nhật nào")); }
+// The intro's round start button.
+OrbButton* startButton(QWidget& view) { return shownButton<OrbButton>(&view, QStringLiteral("Kiểm tra")); }
 
 bool noteStartsWith(QWidget& view, const QString& start)
 {
@@ -135,13 +137,16 @@ TEST_F(UpdaterViewTest, IntroThenProgressThenTheUpdatesFoundWithTheirButtons)
     EXPECT_TRUE(server->targets().isEmpty());
 
     auto* intro = view.findChild<IntroView*>();
-    ASSERT_EQ(intro->features().size(), 1u);
-    EXPECT_EQ(intro->features()[0].title, QStringLiteral("Cần kết nối mạng"));
+    const auto titles = intro->findChildren<QLabel*>(QStringLiteral("feature-title"));
+    const auto details = intro->findChildren<QLabel*>(QStringLiteral("feature-detail"));
+    ASSERT_EQ(titles.size(), 1);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(titles[0], labelShowing(&view, QStringLiteral("Cần kết nối mạng")));
     // What is really asked here: no application store is.
-    EXPECT_FALSE(intro->features()[0].detail.contains(QStringLiteral("App Store")));
-    EXPECT_TRUE(intro->features()[0].detail.contains(QStringLiteral("PackageKit")));
-    EXPECT_TRUE(intro->features()[0].detail.contains(QStringLiteral("Flatpak")));
-    intro->button()->click();
+    EXPECT_FALSE(details[0]->text().contains(QStringLiteral("App Store")));
+    EXPECT_TRUE(details[0]->text().contains(QStringLiteral("PackageKit")));
+    EXPECT_TRUE(details[0]->text().contains(QStringLiteral("Flatpak")));
+    startButton(view)->click();
     EXPECT_EQ(phase(view), QStringLiteral("progress"));
     ASSERT_TRUE(waitUntil([&] { return model.total() == 3; }));
     EXPECT_TRUE(labelShowing(&view, QStringLiteral("Đang kiểm tra %1/3 ứng dụng").arg(model.checked())));
@@ -203,7 +208,7 @@ TEST_F(UpdaterViewTest, NothingNewerAndFailedLookupsEndInTheEmptyResult)
         UpdaterView view(model, [](const AppUpdate&) { ADD_FAILURE() << "no row to open"; });
         view.resize(900, 600);
         view.show();
-        view.findChild<IntroView*>()->button()->click();
+        startButton(view)->click();
         ASSERT_TRUE(waitUntil([&] { return phase(view) == QStringLiteral("result"); }, 15000)) << c.what;
         EXPECT_TRUE(showsEmpty(view)) << c.what;
         EXPECT_EQ(server->targets().size(), 2) << c.what;
@@ -217,7 +222,7 @@ TEST_F(UpdaterViewTest, NoApplicationWithASourceEndsAtOnceWithZero)
     UpdaterView view(model, [](const AppUpdate&) {});
     view.resize(900, 600);
     view.show();
-    view.findChild<IntroView*>()->button()->click();
+    startButton(view)->click();
     ASSERT_TRUE(waitUntil([&] { return phase(view) == QStringLiteral("result"); }));
     EXPECT_TRUE(showsEmpty(view));
     EXPECT_TRUE(noteStartsWith(view, QStringLiteral("Đã kiểm tra 0 ứng dụng")));
