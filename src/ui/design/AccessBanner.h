@@ -25,8 +25,6 @@ class AccessBanner : public QWidget {
     Q_OBJECT
 public:
     explicit AccessBanner(QWidget* parent = nullptr);
-    PillButton* button() const { return button_; }
-    QLabel* textLabel() const { return text_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -42,9 +42,8 @@ public:
     void setMessage(const QString& message);
     QString message() const { return informativeText(); }
 
-    // The destructive button (null on an alert) and "Huỷ" or the alert's dismiss button.
+    // The destructive button (null on an alert).
     QAbstractButton* confirmButton() const { return confirm_; }
-    QAbstractButton* cancelButton() const { return cancel_; }
 
 Q_SIGNALS:
     void confirmed();

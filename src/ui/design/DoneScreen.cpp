@@ -196,15 +196,15 @@ DoneScreen::DoneScreen(ModuleID module, const CleanReport& report, bool hasMore,
     // The logo's widget margin covers most of the 20 below the mark.
     column->addSpacing(std::max(0, 20 - int(160 * LogoMark::kMargin)));
 
-    headline_ = Theme::plainLabel(headline(report), Theme::font(28, QFont::Bold), 1, this);
-    headline_->setObjectName(QStringLiteral("headline"));
-    column->addWidget(headline_, 0, Qt::AlignHCenter);
+    auto* headlineLabel = Theme::plainLabel(headline(report), Theme::font(28, QFont::Bold), 1, this);
+    headlineLabel->setObjectName(QStringLiteral("headline"));
+    column->addWidget(headlineLabel, 0, Qt::AlignHCenter);
 
     const QString more = detail(report);
     if (!more.isEmpty()) {
-        detail_ = Theme::plainLabel(more, Theme::font(15), 0.8, this);
-        detail_->setObjectName(QStringLiteral("detail"));
-        column->addWidget(detail_, 0, Qt::AlignHCenter);
+        auto* detailLabel = Theme::plainLabel(more, Theme::font(15), 0.8, this);
+        detailLabel->setObjectName(QStringLiteral("detail"));
+        column->addWidget(detailLabel, 0, Qt::AlignHCenter);
     }
 
     if (!report.failures.empty()) {
@@ -212,26 +212,26 @@ DoneScreen::DoneScreen(ModuleID module, const CleanReport& report, bool hasMore,
         panel->setObjectName(QStringLiteral("failure-panel"));
         auto* inside = new QVBoxLayout(panel);
         inside->setContentsMargins(0, 0, 0, 0);
-        failures_ = makeFailureList(report.failures, panel);
-        inside->addWidget(failures_);
-        panel->setFixedSize(failures_->width(), failures_->height());
+        RowList* failureList = makeFailureList(report.failures, panel);
+        inside->addWidget(failureList);
+        panel->setFixedSize(failureList->width(), failureList->height());
         column->addWidget(panel, 0, Qt::AlignHCenter);
     }
 
     if (hasMore) {
-        review_ = new PillButton(QStringLiteral("Xem các mục còn lại"), false, this);
-        review_->setObjectName(QStringLiteral("review"));
-        column->addWidget(review_, 0, Qt::AlignHCenter);
+        auto* reviewButton = new PillButton(QStringLiteral("Xem các mục còn lại"), false, this);
+        reviewButton->setObjectName(QStringLiteral("review"));
+        column->addWidget(reviewButton, 0, Qt::AlignHCenter);
         if (review)
-            connect(review_, &QPushButton::clicked, this, [review = std::move(review)] { review(); });
+            connect(reviewButton, &QPushButton::clicked, this, [review = std::move(review)] { review(); });
     }
 
     column->addStretch(1);
-    finish_ = new OrbButton(QStringLiteral("Xong"), accent(module), this);
-    finish_->setObjectName(QStringLiteral("finish"));
-    column->addWidget(finish_, 0, Qt::AlignHCenter);
+    auto* finishButton = new OrbButton(QStringLiteral("Xong"), accent(module), this);
+    finishButton->setObjectName(QStringLiteral("finish"));
+    column->addWidget(finishButton, 0, Qt::AlignHCenter);
     if (finish)
-        connect(finish_, &OrbButton::clicked, this, [finish = std::move(finish)] { finish(); });
+        connect(finishButton, &OrbButton::clicked, this, [finish = std::move(finish)] { finish(); });
 }
 
 } // namespace kelvra

@@ -12,19 +12,11 @@
 
 #include <functional>
 
-class QLabel;
-
 namespace kelvra {
-
-class OrbButton;
-class PillButton;
-class RowList;
 
 class DoneScreen : public QWidget {
     Q_OBJECT
 public:
-    // `hasMore` shows the review button, which runs `review`; "Xong" runs `finish`. Either
-    // action may be empty (connect to the buttons yourself).
     // What the failure list's rows answer besides Qt::DisplayRole ("name: reason", what a
     // screen reader reads) and Qt::ToolTipRole (the whole name).
     enum FailureRole {
@@ -32,6 +24,9 @@ public:
         ReasonRole,                         // the reason, wrapped when drawn
     };
 
+    // `hasMore` shows the review button, which runs `review`; "Xong" runs `finish`. Either
+    // action may be empty. Failures are listed one row each in report order, under the
+    // heading "<n> mục chưa dọn được" (the list's accessible name).
     DoneScreen(ModuleID module, const CleanReport& report, bool hasMore, std::function<void()> review,
                std::function<void()> finish, QWidget* parent = nullptr);
 
@@ -39,21 +34,6 @@ public:
     static QString headline(const CleanReport& report);
     // The line under it; empty when there is nothing to add (the line is then not shown).
     static QString detail(const CleanReport& report);
-
-    QLabel* headlineLabel() const { return headline_; }
-    QLabel* detailLabel() const { return detail_; }   // nullptr without a detail
-    // One row per failure in report order, under the heading "<n> mục chưa dọn được" (the
-    // list's accessible name); nullptr without failures.
-    RowList* failureList() const { return failures_; }
-    PillButton* reviewButton() const { return review_; }   // nullptr unless hasMore
-    OrbButton* finishButton() const { return finish_; }
-
-private:
-    QLabel* headline_ = nullptr;
-    QLabel* detail_ = nullptr;
-    RowList* failures_ = nullptr;
-    PillButton* review_ = nullptr;
-    OrbButton* finish_ = nullptr;
 };
 
 } // namespace kelvra

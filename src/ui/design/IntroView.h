@@ -30,13 +30,11 @@ class IntroView : public QWidget {
     Q_OBJECT
 public:
     // `button` is the start button's title ("Quét", ...); `action` runs on its click (may be
-    // empty: then connect to button()->clicked yourself). Texts are shown verbatim.
+    // empty). Texts are shown verbatim.
     IntroView(ModuleID module, const QString& button, std::vector<IntroFeature> features,
               std::function<void()> action, QWidget* parent = nullptr);
 
     ModuleID module() const { return module_; }
-    OrbButton* button() const { return button_; }
-    const std::vector<IntroFeature>& features() const { return features_; }
 
 private:
     ModuleID module_;

@@ -30,7 +30,7 @@ public:
 
     // `title` is shown verbatim ("Đang quét…"); `context` is shared with the running work and
     // kept alive by the screen; `countBytes` shows the byte line; `cancel` runs on "Dừng"
-    // (may be empty: connect to stopButton()->clicked instead).
+    // (may be empty).
     ProgressScreen(ModuleID module, const QString& title, std::shared_ptr<ScanContext> context,
                    bool countBytes, std::function<void()> cancel, QWidget* parent = nullptr);
 
@@ -42,12 +42,6 @@ public:
     // Reads the context once more, as the timer does.
     void refresh();
 
-    LogoMark* logo() const { return logo_; }
-    QLabel* bytesLabel() const { return bytes_; }
-    QLabel* pathLabel() const { return path_; }
-    OrbButton* stopButton() const { return stop_; }
-    // The full (abbreviated) path of the last refresh; the label may elide it.
-    const QString& shownPath() const { return shownPath_; }
 
 protected:
     void showEvent(QShowEvent*) override;

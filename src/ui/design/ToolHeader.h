@@ -19,10 +19,6 @@ public:
     explicit ToolHeader(ModuleID module, QWidget* trailing = nullptr, QWidget* parent = nullptr);
 
     ModuleID module() const { return module_; }
-    QWidget* symbolBox() const { return symbol_; }
-    QLabel* titleLabel() const { return title_; }
-    QLabel* blurbLabel() const { return blurb_; }
-    QWidget* trailing() const { return trailing_; }
 
     // The symbol's box is this wide for every module, so all titles start at the same x.
     static constexpr int kSymbolBox = 36;
