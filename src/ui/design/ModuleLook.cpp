@@ -1,5 +1,6 @@
 #include "ui/design/ModuleLook.h"
 
+#include "ui/design/Decoration.h"
 #include "ui/design/Icons.h"
 #include "ui/design/Logo.h"
 #include "ui/design/Motion.h"
@@ -172,7 +173,7 @@ Emblem::Emblem(ModuleID module, qreal side, QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
-    setAccessibleName(QString());
+    Decoration::hideFromReaders(this);
     if (!Motion::enabled() || Motion::reduceMotion())
         progress_ = 1;
 }
