@@ -85,6 +85,18 @@ protected:
         view->resize(900, 640);
         view->show();
     }
+    // Makes the screen with `held`'s cleaner, drops `a`, confirms the shred and waits until
+    // the cleaner has started (and now waits for its gate).
+    template <class Held>
+    void startHeldShred(Held& held)
+    {
+        make(held.services());
+        drop({urlOf(a)});
+        orb()->click();
+        ASSERT_TRUE(openDialog(view.get()));
+        openDialog(view.get())->confirmButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return *held.started == 1; }));
+    }
     QWidget* dropZone() const { return shownNamed(view.get(), QStringLiteral("Vùng thả tệp")); }
     // The rows the list shows: the entries, in list order.
     RowList* list() const { return listOf<ListAdapter<ScanItem>>(view.get()); }
@@ -371,12 +383,7 @@ TEST_F(Shredder, ShredDeletesForGoodAndReportsARefusedPath)
 TEST_F(Shredder, EntriesAddedDuringAShredSurviveTheFinish)
 {
     HeldCleaner held;
-    make(held.services());
-    drop({urlOf(a)});
-    orb()->click();
-    ASSERT_TRUE(openDialog(view.get()));
-    openDialog(view.get())->confirmButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return *held.started == 1; }));
+    ASSERT_NO_FATAL_FAILURE(startHeldShred(held));
     EXPECT_TRUE(orb()->busy());
     EXPECT_TRUE(orb()->disabled());
     // The zone and the picker still take new entries meanwhile.
@@ -399,12 +406,7 @@ TEST_F(Shredder, AScreenDestroyedMidWorkLetsTheWorkFinish)
 {
     // Mid-shred.
     HeldCleaner held;
-    make(held.services());
-    drop({urlOf(a)});
-    orb()->click();
-    ASSERT_TRUE(openDialog(view.get()));
-    openDialog(view.get())->confirmButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return *held.started == 1; }));
+    ASSERT_NO_FATAL_FAILURE(startHeldShred(held));
     view.reset();
     held.gate->open();
     ASSERT_TRUE(waitUntil([&] { return *held.finished == 1; }));
