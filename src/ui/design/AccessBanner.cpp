@@ -2,7 +2,7 @@
 
 #include "platform/Desktop.h"
 #include "ui/design/Buttons.h"
-#include "ui/design/Decoration.h"
+#include "ui/design/HiddenFromReaders.h"
 #include "ui/design/Icons.h"
 #include "ui/design/Theme.h"
 
@@ -85,7 +85,7 @@ FileIcon::FileIcon(std::filesystem::path path, qreal side, QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
-    Decoration::hideFromReaders(this);
+    setHiddenFromReaders(this, true);
 }
 
 QSize FileIcon::sizeHint() const

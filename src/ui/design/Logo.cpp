@@ -1,6 +1,6 @@
 #include "ui/design/Logo.h"
 
-#include "ui/design/Decoration.h"
+#include "ui/design/HiddenFromReaders.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
@@ -166,7 +166,7 @@ LogoMark::LogoMark(bool tidy, qreal side, bool glow, QWidget* parent)
     messAmount_.fill(tidy ? 0.0 : 1.0);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
-    Decoration::hideFromReaders(this);
+    setHiddenFromReaders(this, true);
 }
 
 QSize LogoMark::sizeHint() const
@@ -282,7 +282,7 @@ AssemblingLogo::AssemblingLogo(qreal side, QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(mark_->size());
-    Decoration::hideFromReaders(this);
+    setHiddenFromReaders(this, true);
     wait_.setSingleShot(true);
     wait_.setInterval(350);
     connect(&wait_, &QTimer::timeout, this, [this] { mark_->setTidy(true); });

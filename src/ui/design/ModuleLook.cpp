@@ -1,6 +1,6 @@
 #include "ui/design/ModuleLook.h"
 
-#include "ui/design/Decoration.h"
+#include "ui/design/HiddenFromReaders.h"
 #include "ui/design/Icons.h"
 #include "ui/design/Logo.h"
 #include "ui/design/Motion.h"
@@ -173,7 +173,7 @@ Emblem::Emblem(ModuleID module, qreal side, QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
-    Decoration::hideFromReaders(this);
+    setHiddenFromReaders(this, true);
     if (!Motion::enabled() || Motion::reduceMotion())
         progress_ = 1;
 }

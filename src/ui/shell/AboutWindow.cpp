@@ -1,7 +1,7 @@
 #include "ui/shell/AboutWindow.h"
 
 #include "platform/Desktop.h"
-#include "ui/design/Decoration.h"
+#include "ui/design/HiddenFromReaders.h"
 #include "ui/design/Logo.h"
 #include "ui/design/Theme.h"
 
@@ -67,7 +67,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     auto* icon = new QLabel(this);
     icon->setPixmap(applicationIcon().pixmap(96, 96));
     icon->setFixedSize(96, 96);
-    Decoration::hideFromReaders(icon);
+    setHiddenFromReaders(icon, true);
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
     column->addSpacing(4);

@@ -2,7 +2,7 @@
 
 #include "engine/Env.h"
 #include "models/AppState.h"
-#include "ui/design/InertArea.h"
+#include "ui/design/HiddenFromReaders.h"
 #include "ui/design/ModuleLook.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
@@ -97,7 +97,7 @@ bool RootView::bannerWanted() { return Env::isTestMode() && !qEnvironmentVariabl
 bool RootView::focusRingsHidden() { return qEnvironmentVariableIsSet("KELVRA_CLEAN_UI"); }
 
 RootView::RootView(AppState& app, QWidget* parent)
-    : QWidget(parent), app_(app), shown_(app.selection()), mainRow_(new InertArea(this)),
+    : QWidget(parent), app_(app), shown_(app.selection()), mainRow_(new QWidget(this)),
       sidebar_(new Sidebar(app.selection(), *app.stats(), mainRow_)), contentHost_(new QWidget(mainRow_))
 {
     setObjectName(QStringLiteral("root"));
@@ -122,6 +122,7 @@ RootView::RootView(AppState& app, QWidget* parent)
     hostLayout->setContentsMargins(0, 0, 0, 0);
     if (focusRingsHidden())
         mainRow_->setProperty("hideFocusRings", true);
+    setHiddenFromReaders(mainRow_, false);   // until a guide covers it
 
     screen_ = buildModuleScreen(shown_, app_, contentHost_);
     hostLayout->addWidget(screen_);
@@ -240,7 +241,9 @@ void RootView::updateGuide()
             });
         }
     }
-    mainRow_->setInert(!guide_.isNull());
+    // Only the guide can be used, by pointer, keys or a screen reader.
+    mainRow_->setEnabled(!guide_);
+    setHiddenFromReaders(mainRow_, !guide_.isNull());
 }
 
 void RootView::placeOverlays()

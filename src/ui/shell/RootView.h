@@ -18,7 +18,6 @@ class QVariantAnimation;
 namespace kelvra {
 
 class AppState;
-class InertArea;
 class Sidebar;
 
 // The small capsule notice of a test run.
@@ -64,7 +63,7 @@ private:
 
     AppState& app_;
     ModuleID shown_;
-    InertArea* mainRow_;
+    QWidget* mainRow_;
     Sidebar* sidebar_;
     QWidget* contentHost_;
     QWidget* screen_ = nullptr;
